@@ -1,0 +1,10 @@
+// The command tables of the subsystems, one function per file of engine/commands/.
+// A new subsystem adds its function here and to the list in command_table.cpp.
+#pragma once
+#include <span>
+
+#include "engine/commands/command_table.h"
+
+namespace ZYR {
+std::span<const CommandInfo> AdvertisingCommands();
+}  // namespace ZYR

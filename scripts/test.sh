@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and runs the whole test suite: the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every test of the normal build.
+# Tests that need a display get a private Xvfb server; nothing here shows a dialog.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+export ZYR_NO_DIALOGS=1
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+run_ctest() {
+  local dir="$1"; shift
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+  else
+    ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+  fi
+}
+
+bash scripts/build.sh asan
+run_ctest build-asan -L unit
+
+bash scripts/build.sh default
+run_ctest build

@@ -7,4 +7,5 @@
 
 namespace ZYR {
 std::span<const CommandInfo> AdvertisingCommands();
+std::span<const CommandInfo> ReportingCommands();
 }  // namespace ZYR

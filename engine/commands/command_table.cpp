@@ -19,6 +19,7 @@ using TableFn = std::span<const CommandInfo> (*)();
 
 constexpr TableFn kTables[] = {
     &AdvertisingCommands,
+    &ReportingCommands,
 };
 
 struct Table {

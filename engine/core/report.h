@@ -29,8 +29,8 @@ void SetWarningCallback(ReportCallback callback);
 int CurrentErrorMode();
 // The last error or warning text recorded.
 std::string LastErrorText();
-// Marks the calling thread as the main thread (the one that may throw in mode 2). The first
-// thread to report is taken as the main thread until this is called.
+// Marks the calling thread as the main thread (the one that may throw in mode 2). Until this is
+// called, the thread that started the process is the main thread.
 void SetMainThread();
 
 // Commands (opcodes 712-715).

@@ -8,4 +8,7 @@
 namespace ZYR {
 std::span<const CommandInfo> AdvertisingCommands();
 std::span<const CommandInfo> ReportingCommands();
+std::span<const CommandInfo> MathsCommands();
+std::span<const CommandInfo> StringCommands();
+std::span<const CommandInfo> DateTimeCommands();
 }  // namespace ZYR

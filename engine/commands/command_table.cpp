@@ -20,6 +20,9 @@ using TableFn = std::span<const CommandInfo> (*)();
 constexpr TableFn kTables[] = {
     &AdvertisingCommands,
     &ReportingCommands,
+    &MathsCommands,
+    &StringCommands,
+    &DateTimeCommands,
 };
 
 struct Table {

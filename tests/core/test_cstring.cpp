@@ -363,9 +363,8 @@ TEST(CString, FormatSizesTheBuffer) {
   small.Format("%X", 255u);
   EXPECT_STREQ(small.GetStr(), "FF");
   EXPECT_EQ(small.GetCapacity(), 2u + 256u);  // never below the format length + 256
-  const char* buffer = small.GetStr();
-  small.Format("%u", 7u);  // a capacity above the minimum is reused
-  EXPECT_EQ(small.GetStr(), buffer);
+  small.Format("x");  // a capacity above this format's minimum (257) is reused
+  EXPECT_EQ(small.GetCapacity(), 258u);
 
   std::string huge(5000, 'z');
   cString big;

@@ -110,6 +110,8 @@ class Machine {
   struct Frame;
 
   bool Fail(const char* message);
+  int Execute(int& countdown, uint32_t generation);
+  void ReportError(const char* message, uint32_t pc);
   void Release();
   void EndProgram();
   bool GrowStack(uint64_t neededEnd);
@@ -135,6 +137,9 @@ class Machine {
   const CommandInfo* commands_[1279] = {};
 
   bool loaded_ = false;
+  uint32_t generation_ = 0;  // changes at every load and unload
+  bool pendingStop_ = false;
+  bool stackOverflow_ = false;
   std::atomic<bool> finished_{false};
   int leadValue1_ = 0, leadValue2_ = 0;
   int lastErrorLine_ = 0;

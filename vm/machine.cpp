@@ -1,0 +1,1260 @@
+// The bytecode virtual machine: loader, operand resolution, the slice loop and every core
+// instruction.
+//
+// Instruction record (the file's form, 300 bytes, little-endian; instruction T starts at 300*T):
+//
+//   0 line | 4 opcode | 8 operandCount | 12 kind[11] (u8) | 23 indexKind[11] (u8) | 34 (2)
+//   36 offset[11] | 80 indexOffset[11] | 124 size[11] | 168 (11 words) | 212 value[11]
+//   256 indexValue[11]
+//
+// Operand kinds: tens digit = where the value lives, units digit = class (1 int, 2 float,
+// 3 text, 4 other):
+//   1-4   global cell   globals + value + offset
+//   11,12,14 immediate  the value word itself
+//   13    string constant  entry `value` of the string table (a cell holding the text)
+//   21-24 local cell    frame + value + offset
+//   31-34 array element data + subscript * elementSize + offset, where data is the cell at
+//                       globals + value and the subscript cell comes from indexKind/indexValue/
+//                       indexOffset (kinds 1,4 global; 11,14 immediate; 21,24 local)
+//   40,41,45 block operands of argument passing only
+//   other  not resolved: the operand's pointer keeps its previous value
+// Operands 11 and 12 have no slots: they take kind, offset and value from the subscript slots of
+// operands 0 and 1 (bytes 23/24, words 80/84, 256/260) and share the subscript pointers of 0 and 1.
+//
+// At load every record is decoded into a 64-byte Instr holding what the frequent forms read
+// (operands 0 to 2 and their subscripts) and the dispatch slot; the raw records stay beside it
+// for the rare forms that read further operands, sizes or operands 3 to 12.
+//
+// Machine addresses are 32-bit offsets into machine memory and wrap on 32 bits; only the final
+// access adds the base. A 4-byte access anywhere in the range stays inside the mapping (its
+// guard tail), and every longer copy is checked with MachineMemory::InRange.
+#include "vm/machine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "engine/core/report.h"
+#include "vm/memory/machine_memory.h"
+#include "vm/opcodes.h"
+
+namespace ZYR {
+
+namespace MM = MachineMemory;
+
+namespace {
+
+constexpr uint32_t kRecordSize = 300;
+constexpr int32_t kLocalMarker = -12345;
+constexpr uint32_t kArrayHeader = 40;
+constexpr uint32_t kStackMargin = 1024;
+constexpr uint32_t kMaxStackSize = 1u << 30;
+constexpr int32_t kMaxCodeSize = 256 << 20;
+constexpr int32_t kMaxGlobalSize = 1 << 30;
+constexpr int32_t kMaxIncludeCount = 1 << 20;
+constexpr int32_t kMaxNameSize = 1 << 20;
+constexpr const char* kNoFile = "Application file does not exist";
+constexpr const char* kNoMemory = "Memory Error : Device ran out of memory";
+
+// Raw record field positions.
+constexpr int kRawOpcode = 4, kRawCount = 8, kRawKind = 12, kRawIndexKind = 23, kRawOffset = 36,
+              kRawIndexOffset = 80, kRawSize = 124, kRawValue = 212, kRawIndexValue = 256;
+
+inline int32_t LoadI(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
+inline uint32_t LoadU(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+inline float LoadF(const uint8_t* p) { float v; std::memcpy(&v, p, 4); return v; }
+inline void StoreI(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+inline void StoreU(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void StoreF(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
+inline int32_t RawI(const uint8_t* rec, int at, int i) { return LoadI(rec + at + 4 * i); }
+
+inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
+inline int32_t I(uint32_t v) { return static_cast<int32_t>(v); }
+
+// Float to integer by truncation; NaN and values outside the 32-bit range give INT_MIN.
+inline int32_t Trunc(float f) {
+  if (f >= -2147483648.0f && f < 2147483648.0f) return static_cast<int32_t>(f);
+  return INT32_MIN;
+}
+// Float to integer rounding to nearest, ties to even; same out-of-range rule.
+inline int32_t Round(float f) {
+  float r = std::nearbyint(f);
+  if (r >= -2147483648.0f && r < 2147483648.0f) return static_cast<int32_t>(r);
+  return INT32_MIN;
+}
+
+// Exponentiation by squaring with every product rounded to a 32-bit float.
+float IntPower(float x, int32_t exponent) {
+  uint32_t n = exponent < 0 ? 0u - U(exponent) : U(exponent);
+  float c = 1.0f;
+  for (;;) {
+    if (n & 1) c = c * x;
+    if (n < 2) break;
+    n >>= 1;
+    x = x * x;
+  }
+  return exponent < 0 ? 1.0f / c : c;
+}
+
+inline int32_t DivI(int32_t a, int32_t b) {
+  if (b == 0) return 0;
+  if (b == -1) return I(0u - U(a));
+  return a / b;
+}
+inline int32_t ModI(int32_t a, int32_t b) {
+  if (b == 0 || b == -1) return 0;
+  return a % b;
+}
+
+inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) : 0; }
+
+// What the machine does with each opcode. Opcodes with the same meaning share a behaviour.
+#define ZYR_VM_BEHAVIOURS(X)                                                                      \
+  X(Unknown) X(IncI) X(AddII) X(AddIF) X(IncF) X(AddFI) X(AddFF) X(DIncG) X(DAddGG) X(DAddGGf)    \
+  X(DAddGI) X(DAddGIf) X(DecI) X(SubII) X(SubIF) X(DecF) X(SubFI) X(SubFF) X(DDecG) X(DSubGG)     \
+  X(DSubGGf) X(DSubGI) X(DSubGIf) X(Mul) X(Div) X(Add) X(Sub) X(Mod) X(Shr) X(Shl) X(Or) X(Xor)   \
+  X(Not) X(And) X(Copy2) X(CmpEq) X(CmpNe) X(CmpGt) X(CmpGe) X(CmpLt) X(CmpLe) X(FCmpEq)          \
+  X(FCmpNe) X(FCmpGt) X(FCmpGe) X(FCmpLt) X(FCmpLe) X(TCmpEq) X(TCmpNe) X(TCmpGt) X(TCmpGe)       \
+  X(TCmpLt) X(TCmpLe) X(FMul) X(FDiv) X(FAdd) X(FSub) X(Concat) X(PowI) X(PowF) X(PowU)           \
+  X(StoreResult) X(StoreBlock) X(MovGG) X(MovGI) X(MovGL) X(MovGA) X(MovLG) X(MovLI) X(MovLL)     \
+  X(MovLA) X(MovAG) X(MovAI) X(MovAL) X(MovAA) X(TextAG) X(TextAS) X(Sub0) X(Sub01) X(Block132)   \
+  X(Block133) X(CheckIndex) X(JumpIf) X(JumpIfNot) X(IntToFloat) X(RoundF) X(Copy4)               \
+  X(UIntToFloat) X(TextAssign) X(TextRelease) X(Jump) X(PassArgs) X(DropFrame) X(Gosub) X(Call)   \
+  X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)
+
+enum Behaviour : uint8_t {
+#define ZYR_VM_ENUM(name) k##name,
+  ZYR_VM_BEHAVIOURS(ZYR_VM_ENUM)
+#undef ZYR_VM_ENUM
+      kBehaviourCount
+};
+
+struct BehaviourRange {
+  int first, last;
+  Behaviour behaviour;
+};
+
+// Opcode ranges of the core instruction set. Anything not listed below 227 is unknown.
+constexpr BehaviourRange kCoreOpcodes[] = {
+    {2, 2, kIncI},        {3, 3, kAddII},       {4, 4, kAddIF},       {5, 6, kAddII},
+    {7, 7, kAddIF},       {8, 8, kAddII},       {9, 9, kIncF},        {10, 10, kAddFI},
+    {11, 11, kAddFF},     {12, 13, kAddFI},     {14, 14, kAddFF},     {15, 15, kAddFI},
+    {16, 16, kDIncG},     {17, 17, kDAddGG},    {18, 18, kDAddGGf},   {19, 19, kDAddGG},
+    {20, 20, kDAddGI},    {21, 21, kDAddGIf},   {22, 22, kDAddGI},    {24, 24, kDecI},
+    {25, 25, kSubII},     {26, 26, kSubIF},     {27, 28, kSubII},     {29, 29, kSubIF},
+    {30, 30, kSubII},     {31, 31, kDecF},      {32, 32, kSubFI},     {33, 33, kSubFF},
+    {34, 35, kSubFI},     {36, 36, kSubFF},     {37, 37, kSubFI},     {38, 38, kDDecG},
+    {39, 39, kDSubGG},    {40, 40, kDSubGGf},   {41, 41, kDSubGG},    {42, 42, kDSubGI},
+    {43, 43, kDSubGIf},   {44, 44, kDSubGI},    {45, 45, kMul},       {46, 46, kDiv},
+    {47, 47, kAdd},       {48, 48, kSub},       {49, 49, kMod},       {50, 50, kShr},
+    {51, 51, kShl},       {52, 52, kOr},        {53, 53, kXor},       {54, 54, kNot},
+    {55, 55, kAnd},       {56, 56, kCopy2},     {57, 57, kCmpEq},     {58, 58, kCmpNe},
+    {59, 59, kCmpGt},     {60, 60, kCmpGe},     {61, 61, kCmpLt},     {62, 62, kCmpLe},
+    {63, 63, kFCmpEq},    {64, 64, kFCmpNe},    {65, 65, kFCmpGt},    {66, 66, kFCmpGe},
+    {67, 67, kFCmpLt},    {68, 68, kFCmpLe},    {69, 69, kTCmpEq},    {70, 70, kTCmpNe},
+    {71, 71, kTCmpGt},    {72, 72, kTCmpGe},    {73, 73, kTCmpLt},    {74, 74, kTCmpLe},
+    {75, 75, kTCmpEq},    {76, 76, kTCmpNe},    {77, 77, kTCmpGt},    {78, 78, kTCmpGe},
+    {79, 79, kTCmpLt},    {80, 80, kTCmpLe},    {81, 81, kFMul},      {82, 82, kFDiv},
+    {83, 83, kFAdd},      {84, 84, kFSub},      {85, 85, kConcat},    {86, 86, kPowI},
+    {87, 87, kPowF},      {88, 88, kPowU},      {89, 89, kStoreResult}, {90, 90, kStoreBlock},
+    {92, 92, kMovGG},     {93, 93, kMovGI},     {94, 94, kMovGL},     {95, 95, kMovGA},
+    {96, 96, kMovGG},     {97, 97, kMovGI},     {98, 98, kMovGL},     {99, 99, kMovGA},
+    {100, 100, kMovGG},   {101, 101, kMovGI},   {102, 102, kMovGL},   {103, 103, kMovGA},
+    {104, 104, kMovLG},   {105, 105, kMovLI},   {106, 106, kMovLL},   {107, 107, kMovLA},
+    {108, 108, kMovLG},   {109, 109, kMovLI},   {110, 110, kMovLL},   {111, 111, kMovLA},
+    {112, 112, kMovLG},   {113, 113, kMovLI},   {114, 114, kMovLL},   {115, 115, kMovLA},
+    {116, 116, kMovAG},   {117, 117, kMovAI},   {118, 118, kMovAL},   {119, 119, kMovAA},
+    {120, 120, kMovAG},   {121, 121, kMovAI},   {122, 122, kMovAL},   {123, 123, kMovAA},
+    {124, 124, kTextAG},  {125, 125, kTextAS},  {126, 126, kSub0},    {127, 127, kSub01},
+    {128, 128, kMovAG},   {129, 129, kMovAI},   {130, 130, kMovAL},   {131, 131, kMovAA},
+    {132, 132, kBlock132}, {133, 133, kBlock133}, {134, 134, kCheckIndex}, {135, 135, kJumpIf},
+    {136, 136, kJumpIfNot}, {138, 138, kMovGG}, {139, 139, kMovGI},   {140, 140, kMovGL},
+    {141, 141, kMovGA},   {142, 142, kMovLG},   {143, 143, kMovLI},   {144, 144, kMovLL},
+    {145, 145, kMovLA},   {146, 146, kMovAG},   {147, 147, kMovAI},   {148, 148, kMovAL},
+    {149, 149, kMovAA},   {151, 162, kIntToFloat}, {164, 175, kRoundF}, {177, 188, kRoundF},
+    {190, 201, kCopy4},   {203, 214, kUIntToFloat}, {215, 215, kTextAssign}, {217, 217, kTextRelease},
+    {218, 218, kJump},    {219, 219, kPassArgs}, {220, 220, kDropFrame}, {221, 221, kGosub},
+    {222, 222, kCall},    {223, 223, kReturn},  {224, 225, kEnd},     {226, 226, kCreateArray},
+};
+
+struct BehaviourTable {
+  uint8_t core[kFirstCommandOpcode] = {};
+  constexpr BehaviourTable() {
+    for (const BehaviourRange& r : kCoreOpcodes)
+      for (int op = r.first; op <= r.last; ++op) core[op] = r.behaviour;
+  }
+};
+constexpr BehaviourTable kBehaviours;
+
+Behaviour BehaviourOf(int32_t opcode) {
+  if (opcode < 0 || opcode > kLastOpcode) return kUnknown;
+  if (opcode < kFirstCommandOpcode) return static_cast<Behaviour>(kBehaviours.core[opcode]);
+  switch (opcode) {
+    case kOpSync: return kSync;
+    case kOpSwap: return kSwap;
+    case kOpDeleteArray: return kDeleteArray;
+    case kOpRoundCommand: return kRoundF;
+    default: return IsUnassignedOpcode(opcode) ? kUnknown : kCommand;
+  }
+}
+
+}  // namespace
+
+// Decoded record: what the frequent forms read, in one cache line.
+struct Machine::Instr {
+  int32_t opcode;
+  uint8_t behaviour;
+  uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
+  uint8_t wide;          // operands 3 to 12 also need resolving, from the raw record
+  uint8_t pad0;
+  uint8_t kind[3];
+  uint8_t indexKind[3];
+  uint8_t pad1[2];
+  int32_t value[3];
+  int32_t offset[3];
+  int32_t indexValue[3];
+  int32_t indexOffset[3];
+};
+
+Machine::Machine() {
+  static_assert(sizeof(Instr) == 64, "decoded records fill one cache line");
+  MM::Base();
+  for (int op = kFirstCommandOpcode; op <= kLastOpcode; ++op)
+    commands_[op] = IsUnassignedOpcode(op) ? nullptr : FindCommand(op);
+  ResetPointers();
+}
+
+Machine::~Machine() { Release(); }
+
+void Machine::SetHooks(MachineHooks hooks) { hooks_ = std::move(hooks); }
+
+void Machine::BindCommand(int opcode, const CommandInfo* info) {
+  if (opcode >= kFirstCommandOpcode && opcode <= kLastOpcode) commands_[opcode] = info;
+}
+
+void Machine::ResetPointers() {
+  for (auto& p : ptr_) p = scratch_;
+  for (auto& p : indexExtra_) p = scratch_;
+}
+
+int Machine::IncludeStartLine(int i) const {
+  return i >= 0 && i < IncludeCount() ? includeLines_[i] : 0;
+}
+
+const char* Machine::IncludeName(int i) const {
+  return i >= 0 && i < IncludeCount() ? includeNames_[i].c_str() : "";
+}
+
+int Machine::CurrentLine() const {
+  if (!loaded_) return 0;
+  uint32_t pc = current_.load(std::memory_order_relaxed);
+  return pc < lines_.size() ? lines_[pc] : 0;
+}
+
+int32_t Machine::GlobalInt(uint32_t offset) const { return LoadI(MM::At(globals_ + offset)); }
+float Machine::GlobalFloat(uint32_t offset) const { return LoadF(MM::At(globals_ + offset)); }
+const char* Machine::GlobalText(uint32_t offset) const { return TextAt(LoadU(MM::At(globals_ + offset))); }
+void Machine::SetGlobalInt(uint32_t offset, int32_t value) { StoreI(MM::At(globals_ + offset), value); }
+
+// ---------------------------------------------------------------------------------------------
+// Loading and unloading
+
+void Machine::Release() {
+  loaded_ = false;
+  ++generation_;
+  raw_.clear();
+  raw_.shrink_to_fit();
+  code_.clear();
+  code_.shrink_to_fit();
+  lines_.clear();
+  lines_.shrink_to_fit();
+  recordCount_ = 0;
+  current_.store(0, std::memory_order_relaxed);
+  includeLines_.clear();
+  includeNames_.clear();
+  globals_ = strings_ = 0;
+  globalSize_ = stringCount_ = 0;
+  stackBase_ = stackTop_ = stackEnd_ = frame_ = callerFrame_ = argsEnd_ = 0;
+  argsEndSet_ = false;
+  stackSize_ = 0;
+  callDepth_ = 0;
+  std::memset(returnStack_, 0, sizeof returnStack_);
+  std::memset(frameStack_, 0, sizeof frameStack_);
+  ResetPointers();
+  // The machine owns the whole range: globals, stack, string constants, arrays and every text a
+  // cell held go with the program.
+  MM::ReleaseAll();
+}
+
+void Machine::Unload() {
+  if (hooks_.onUnloadEngine) hooks_.onUnloadEngine();
+  Release();
+}
+
+bool Machine::Fail(const char* message) {
+  Release();
+  Error(message);
+  return false;
+}
+
+bool Machine::Load(const char* path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = path && *path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return Fail(kNoFile);
+  uint8_t buffer[65536];
+  size_t n;
+  bool readError = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    try {
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    } catch (const std::bad_alloc&) {
+      std::fclose(f);
+      return Fail(kNoMemory);
+    }
+  }
+  readError = std::ferror(f) != 0;
+  std::fclose(f);
+  // A directory opens on this platform but cannot be read.
+  if (readError) return Fail(kNoFile);
+  return LoadFromBytes(bytes.data(), bytes.size());
+}
+
+bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
+  Release();
+  size_t pos = 0;
+  // Every read takes 4 bytes; a read past the end of the file gives 0.
+  auto next = [&]() -> int32_t {
+    if (pos + 4 <= size) {
+      int32_t v = LoadI(data + pos);
+      pos += 4;
+      return v;
+    }
+    pos = size;
+    return 0;
+  };
+
+  leadValue1_ = next();
+  leadValue2_ = next();
+  const int32_t globalSize = next();
+  const int32_t stringCount = next();
+  const int32_t stringOffset = next();
+  const int32_t codeSize = next();
+  next();
+
+  // The file is untrusted: sizes that cannot be honoured fail the load before anything is
+  // allocated from them.
+  if (codeSize < 0 || codeSize > kMaxCodeSize) return Fail(kNoMemory);
+  if (globalSize < 0 || globalSize > kMaxGlobalSize) return Fail(kNoMemory);
+  if (stringCount < 0) return Fail(kNoMemory);
+
+  const uint32_t records = static_cast<uint32_t>(codeSize) / kRecordSize + 1;
+  const size_t blockSize = static_cast<size_t>(records) * kRecordSize;
+  try {
+    // One spare record past the block: jumps outside the code land on it (opcode 0, unknown).
+    raw_.assign(blockSize + kRecordSize, 0);
+  } catch (const std::bad_alloc&) {
+    return Fail(kNoMemory);
+  }
+  {
+    size_t want = static_cast<size_t>(codeSize / 4) * 4;
+    size_t have = pos < size ? std::min(want, size - pos) : 0;
+    if (have) std::memcpy(raw_.data(), data + pos, have);
+    pos = std::min(size, pos + want);
+  }
+
+  next();
+  const int32_t includeCount = next();
+  if (includeCount < 0 || includeCount > kMaxIncludeCount) return Fail(kNoMemory);
+  try {
+    includeLines_.reserve(includeCount);
+    includeNames_.reserve(includeCount);
+    for (int32_t i = 0; i < includeCount; ++i) {
+      const int32_t startLine = next();
+      const int32_t nameSize = next();
+      if (nameSize < 0 || nameSize > kMaxNameSize) return Fail(kNoMemory);
+      std::string name(static_cast<size_t>(nameSize / 4) * 4, '\0');
+      for (size_t k = 0; k < name.size(); k += 4) {
+        int32_t word = next();
+        std::memcpy(name.data() + k, &word, 4);
+      }
+      // The name's terminator comes from the file's zero padding; a name without one is not
+      // something the compiler writes.
+      const size_t end = name.find('\0');
+      if (end == std::string::npos && !name.empty()) return Fail(kNoFile);
+      if (end != std::string::npos) name.resize(end);
+      includeLines_.push_back(startLine);
+      includeNames_.push_back(std::move(name));
+    }
+  } catch (const std::bad_alloc&) {
+    return Fail(kNoMemory);
+  }
+  next();
+
+  // Globals, zero-filled. An empty global area still gets a cell so that addressing it is sane.
+  globals_ = MM::AllocateZeroed(static_cast<uint32_t>(std::max(globalSize, 4)));
+  if (!globals_) return Fail(kNoMemory);
+  globalSize_ = globalSize;
+
+  // String constants, each a length and its bytes, all inside the code block.
+  {
+    if (stringOffset < 0 || static_cast<size_t>(stringOffset) > blockSize) return Fail(kNoFile);
+    if (static_cast<uint64_t>(stringCount) * 4 > blockSize - static_cast<size_t>(stringOffset)) return Fail(kNoFile);
+    strings_ = MM::AllocateZeroed(static_cast<uint32_t>(stringCount + 1) * 4);
+    if (!strings_) return Fail(kNoMemory);
+    MM::MakePermanent(strings_);
+    size_t at = static_cast<size_t>(stringOffset);
+    for (int32_t i = 0; i < stringCount; ++i) {
+      if (at + 4 > blockSize) return Fail(kNoFile);
+      const int32_t length = LoadI(raw_.data() + at);
+      at += 4;
+      if (length < 0 || static_cast<size_t>(length) > blockSize - at) return Fail(kNoFile);
+      char* text = CopyText(reinterpret_cast<const char*>(raw_.data() + at), static_cast<size_t>(length));
+      if (!text) return Fail(kNoMemory);
+      const uint32_t offset = MM::OffsetOf(text);
+      MM::MakePermanent(offset);
+      StoreU(MM::At(strings_ + 4u * static_cast<uint32_t>(i)), offset);
+      at += static_cast<size_t>(length);
+    }
+    stringCount_ = stringCount;
+  }
+
+  // Call stacks and the value stack.
+  callDepth_ = 0;
+  stackSize_ = kInitialStackSize;
+  stackBase_ = MM::AllocateZeroed(stackSize_);
+  if (!stackBase_) return Fail(kNoMemory);
+  stackTop_ = frame_ = callerFrame_ = stackBase_;
+  stackEnd_ = stackBase_ + stackSize_;
+  argsEnd_ = 0;
+  argsEndSet_ = false;
+  for (auto& f : frameStack_) f = stackBase_;
+
+  // Decode every record (and the spare one).
+  try {
+    code_.resize(records + 1);
+    lines_.resize(records + 1);
+  } catch (const std::bad_alloc&) {
+    return Fail(kNoMemory);
+  }
+  for (uint32_t r = 0; r <= records; ++r) {
+    const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
+    Instr& in = code_[r];
+    std::memset(&in, 0, sizeof in);
+    lines_[r] = LoadI(rec);
+    in.opcode = LoadI(rec + kRawOpcode);
+    in.behaviour = BehaviourOf(in.opcode);
+    const int32_t count = LoadI(rec + kRawCount);
+    const int resolve = count >= 1 && count <= 5 ? count : 13;
+    in.resolveCount = static_cast<uint8_t>(std::min(resolve, 3));
+    bool wide = false;
+    if (resolve > 3) {
+      for (int i = 3; i < 11; ++i) wide = wide || rec[kRawKind + i] != 0;
+      if (resolve > 11) wide = wide || rec[kRawIndexKind] != 0 || rec[kRawIndexKind + 1] != 0;
+    }
+    in.wide = wide;
+    for (int i = 0; i < 3; ++i) {
+      in.kind[i] = rec[kRawKind + i];
+      in.indexKind[i] = rec[kRawIndexKind + i];
+      in.value[i] = RawI(rec, kRawValue, i);
+      in.offset[i] = RawI(rec, kRawOffset, i);
+      in.indexValue[i] = RawI(rec, kRawIndexValue, i);
+      in.indexOffset[i] = RawI(rec, kRawIndexOffset, i);
+    }
+  }
+  recordCount_ = records;
+
+  current_.store(0, std::memory_order_relaxed);
+  budget_ = kInitialBudget;
+  lastErrorLine_ = 0;
+  pendingStop_ = false;
+  finished_.store(false, std::memory_order_relaxed);
+  loaded_ = true;
+  if (hooks_.onPrepareEngine) hooks_.onPrepareEngine();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operand resolution
+
+// Subscript cell of operand i (0..10) from its index kind; `frame` is the frame local subscripts
+// are read from. Unresolvable kinds keep the previous pointer.
+uint8_t* Machine::IndexCell(const Instr& in, uint32_t pc, int i, uint32_t frame) {
+  uint8_t kind;
+  int32_t value, offset;
+  uint8_t* immediate;
+  if (i < 3) {
+    kind = in.indexKind[i];
+    value = in.indexValue[i];
+    offset = in.indexOffset[i];
+    immediate = reinterpret_cast<uint8_t*>(const_cast<int32_t*>(&in.indexValue[i]));
+  } else {
+    uint8_t* rec = raw_.data() + static_cast<size_t>(pc) * kRecordSize;
+    kind = rec[kRawIndexKind + i];
+    value = RawI(rec, kRawIndexValue, i);
+    offset = RawI(rec, kRawIndexOffset, i);
+    immediate = rec + kRawIndexValue + 4 * i;
+  }
+  uint8_t*& slot = IndexPtr(i);
+  switch (kind) {
+    case 1: case 4: slot = MM::At(globals_ + U(value) + U(offset)); break;
+    case 11: case 14: slot = immediate; break;
+    case 21: case 24: slot = MM::At(frame + U(value) + U(offset)); break;
+    default: if (!slot) slot = scratch_; break;
+  }
+  return slot;
+}
+
+// Address of an array element: the array's data offset is in the cell at `arrayVar`, its element
+// size in the header word at data - 8. Reached without a checked index this may be any address in
+// machine memory, never outside it.
+static inline uint32_t ElementOffset(uint32_t arrayVar, int32_t subscript, int32_t offset) {
+  const uint32_t data = LoadU(MM::At(arrayVar));
+  const uint32_t elementSize = LoadU(MM::At(data - 8));
+  return data + U(subscript) * elementSize + U(offset);
+}
+
+uint8_t* Machine::ElementCell(uint32_t arrayVar, int32_t subscript, int32_t offset) {
+  return MM::At(ElementOffset(arrayVar, subscript, offset));
+}
+
+void Machine::Resolve(const Instr& in, uint32_t pc) {
+  for (int i = 0; i < in.resolveCount; ++i) {
+    switch (in.kind[i]) {
+      case 1: case 2: case 3: case 4:
+        ptr_[i] = MM::At(globals_ + U(in.value[i]) + U(in.offset[i]));
+        break;
+      case 11: case 12: case 14:
+        ptr_[i] = reinterpret_cast<uint8_t*>(const_cast<int32_t*>(&in.value[i]));
+        break;
+      case 13:
+        ptr_[i] = MM::At(strings_ + 4u * U(in.value[i]));
+        break;
+      case 21: case 22: case 23: case 24:
+        ptr_[i] = MM::At(frame_ + U(in.value[i]) + U(in.offset[i]));
+        break;
+      case 31: case 32: case 33: case 34: {
+        const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
+        ptr_[i] = ElementCell(globals_ + U(in.value[i]), subscript, in.offset[i]);
+        break;
+      }
+      default:
+        if (!ptr_[i]) ptr_[i] = scratch_;
+        break;
+    }
+  }
+  if (in.wide) ResolveWide(pc);
+}
+
+// Operands 3 to 12 from the raw record.
+void Machine::ResolveWide(uint32_t pc) {
+  uint8_t* rec = raw_.data() + static_cast<size_t>(pc) * kRecordSize;
+  for (int i = 3; i < 13; ++i) {
+    uint8_t kind;
+    int32_t value, offset;
+    uint8_t* immediate;
+    if (i < 11) {
+      kind = rec[kRawKind + i];
+      value = RawI(rec, kRawValue, i);
+      offset = RawI(rec, kRawOffset, i);
+      immediate = rec + kRawValue + 4 * i;
+    } else {
+      const int j = i - 11;
+      kind = rec[kRawIndexKind + j];
+      value = RawI(rec, kRawIndexValue, j);
+      offset = RawI(rec, kRawIndexOffset, j);
+      immediate = rec + kRawIndexValue + 4 * j;
+    }
+    uint8_t*& p = ptr_[i];
+    switch (kind) {
+      case 1: case 2: case 3: case 4: p = MM::At(globals_ + U(value) + U(offset)); break;
+      case 11: case 12: case 14: p = immediate; break;
+      case 13: p = MM::At(strings_ + 4u * U(value)); break;
+      case 21: case 22: case 23: case 24: p = MM::At(frame_ + U(value) + U(offset)); break;
+      case 31: case 32: case 33: case 34:
+        // Operands 11 and 12 have no subscript slots of their own.
+        if (i < 11) {
+          const int32_t subscript = LoadI(IndexCell(code_[pc], pc, i, frame_));
+          p = ElementCell(globals_ + U(value), subscript, offset);
+        }
+        break;
+      default: break;
+    }
+    if (!p) p = scratch_;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value stack
+
+// Grows the stack (doubling) until `neededEnd` fits; re-bases every stored position.
+bool Machine::GrowStack(uint64_t neededEnd) {
+  uint64_t size = stackSize_;
+  const uint64_t used = neededEnd > stackBase_ ? neededEnd - stackBase_ : 0;
+  while (size < used) size *= 2;
+  if (size > kMaxStackSize) return false;
+  const uint32_t newBase = MM::AllocateZeroed(static_cast<uint32_t>(size));
+  if (!newBase) return false;
+  std::memcpy(MM::At(newBase), MM::At(stackBase_), stackSize_);
+  const uint32_t oldBase = stackBase_, oldEnd = stackEnd_;
+  RebaseStack(oldBase, oldEnd, newBase);
+  MM::Free(oldBase);
+  stackSize_ = static_cast<uint32_t>(size);
+  stackEnd_ = newBase + stackSize_;
+  return true;
+}
+
+void Machine::RebaseStack(uint32_t oldBase, uint32_t oldEnd, uint32_t newBase) {
+  const uint32_t delta = newBase - oldBase;
+  auto inside = [&](uint32_t at) { return at >= oldBase && at <= oldEnd; };
+  // Cell 0 of every live function frame holds the result destination, which may be a local of
+  // the caller: those that point into the old stack move with it. Each frame is fixed once.
+  uint32_t frames[kCallCapacity + 3];
+  int count = 0;
+  auto add = [&](uint32_t f) {
+    if (!inside(f) || f + 4 > oldEnd) return;
+    for (int k = 0; k < count; ++k)
+      if (frames[k] == f) return;
+    frames[count++] = f;
+  };
+  for (int d = 1; d <= callDepth_; ++d) add(frameStack_[d]);
+  add(frame_);
+  add(callerFrame_);
+  for (int k = 0; k < count; ++k) {
+    uint8_t* cell = MM::At(newBase + (frames[k] - oldBase));
+    const uint32_t destination = LoadU(cell);
+    if (destination >= oldBase && destination < oldEnd) StoreU(cell, destination + delta);
+  }
+  for (auto& f : frameStack_)
+    if (inside(f)) f += delta;
+  if (inside(frame_)) frame_ += delta;
+  if (inside(callerFrame_)) callerFrame_ += delta;
+  if (argsEndSet_ && inside(argsEnd_)) argsEnd_ += delta;
+  if (inside(stackTop_)) stackTop_ += delta;
+  stackBase_ = newBase;
+}
+
+// Opcode 219: builds the callee's frame at stackTop and writes the arguments into it.
+void Machine::PassArguments(const Instr& in, uint32_t pc) {
+  const uint8_t* rec = Raw(pc);
+  callerFrame_ = frame_;
+  frame_ = stackTop_;
+  auto ensure = [&](uint32_t rel, uint64_t bytes) {
+    // Arguments are written before the call checks the margin; grow first rather than write
+    // past the end.
+    const uint64_t end = static_cast<uint64_t>(frame_) + rel + bytes;
+    if (end <= stackEnd_ || GrowStack(end + kStackMargin)) return true;
+    stackOverflow_ = true;
+    return false;
+  };
+  if (!ensure(0, 4)) return;
+  // The result destination.
+  uint32_t destination;
+  switch (in.kind[0]) {
+    case 21: case 22: case 23: case 24: destination = callerFrame_ + U(in.value[0]) + U(in.offset[0]); break;
+    case 45: destination = callerFrame_ + U(in.value[0]); break;
+    case 41: {
+      const int32_t subscript = LoadI(IndexCell(in, pc, 0, callerFrame_));
+      destination = ElementOffset(globals_ + U(in.value[0]), subscript, in.offset[0]) & ~3u;
+      break;
+    }
+    default: destination = globals_ + U(in.value[0]) + U(in.offset[0]); break;
+  }
+  StoreU(MM::At(frame_), destination);
+  uint32_t rel = 4;
+  for (int i = 1; i <= 9; ++i) {
+    const uint8_t kind = rec[kRawKind + i];
+    if (kind == 0) break;
+    const int32_t value = RawI(rec, kRawValue, i);
+    const int32_t offset = RawI(rec, kRawOffset, i);
+    if (kind == 40 || kind == 41 || kind == 45) {
+      const int32_t size = RawI(rec, kRawSize, i);
+      const uint32_t bytes = size > 0 ? U(size) : 0;
+      if (!ensure(rel, bytes)) return;
+      uint32_t from;
+      if (kind == 40) {
+        from = globals_ + U(value) + U(offset);
+      } else if (kind == 45) {
+        from = callerFrame_ + U(value);
+      } else {
+        const int32_t subscript = LoadI(IndexCell(code_[pc], pc, i, callerFrame_));
+        from = ElementOffset(globals_ + U(value), subscript, offset) & ~3u;
+      }
+      const uint32_t to = frame_ + rel;
+      if (bytes && MM::InRange(from, bytes)) std::memmove(MM::At(to), MM::At(from), bytes);
+      rel += bytes;
+      continue;
+    }
+    if (!ensure(rel, 4)) return;
+    uint8_t* to = MM::At(frame_ + rel);
+    switch (kind) {
+      case 1: case 2: case 3: case 4: std::memcpy(to, MM::At(globals_ + U(value) + U(offset)), 4); break;
+      case 11: case 12: case 14: StoreI(to, value); break;
+      case 13: std::memcpy(to, MM::At(strings_ + 4u * U(value)), 4); break;
+      case 21: case 22: case 23: case 24: std::memcpy(to, MM::At(callerFrame_ + U(value) + U(offset)), 4); break;
+      case 31: case 32: case 33: case 34: {
+        const int32_t subscript = LoadI(IndexCell(code_[pc], pc, i, callerFrame_));
+        std::memcpy(to, ElementCell(globals_ + U(value), subscript, offset), 4);
+        break;
+      }
+      default: break;
+    }
+    rel += 4;
+  }
+  argsEnd_ = frame_ + rel;
+  argsEndSet_ = true;
+  frame_ = stackTop_;
+}
+
+// Opcode 222: enters the function at value[0] with a frame of value[1] bytes.
+void Machine::CallFunction(const Instr& in, uint32_t pc) {
+  const int32_t frameSize = in.value[1];
+  int64_t newTop = static_cast<int64_t>(stackTop_) + frameSize;
+  if (newTop < stackBase_) newTop = stackBase_;
+  // Grow before zero-filling, so that the fill stays inside the stack.
+  if (newTop > static_cast<int64_t>(stackEnd_) - kStackMargin) {
+    const int64_t grow = newTop - stackTop_;
+    if (!GrowStack(static_cast<uint64_t>(newTop) + kStackMargin)) {
+      stackOverflow_ = true;
+      return;
+    }
+    newTop = static_cast<int64_t>(stackTop_) + grow;
+  }
+  if (argsEndSet_ && argsEnd_ >= stackTop_ && static_cast<int64_t>(argsEnd_) <= newTop)
+    std::memset(MM::At(argsEnd_), 0, static_cast<size_t>(newTop - argsEnd_));
+  stackTop_ = static_cast<uint32_t>(newTop);
+  returnStack_[callDepth_] = pc;
+  if (callDepth_ < kCallCapacity) ++callDepth_;
+  frameStack_[callDepth_] = frame_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrays and blocks
+
+// Opcode 226. Returns false when the array could not be made ("Array is too large").
+bool Machine::CreateArray() {
+  const uint32_t elementSize = LoadU(ptr_[1]) >> 12;
+  int32_t counts[8];
+  uint64_t bytes = elementSize;
+  bool tooLarge = false;
+  for (int d = 0; d < 8; ++d) {
+    const int64_t bound = LoadI(ptr_[2 + d]);
+    const int64_t count = d == 0 || bound != 0 ? bound + 1 : 0;
+    counts[d] = static_cast<int32_t>(count);
+    if (count < 0 || count > 0xFFFFFFFFll) tooLarge = true;
+    else if (count != 0 && !tooLarge) {
+      bytes *= static_cast<uint64_t>(count);
+      if (bytes > 0xFFFFFFFFull) tooLarge = true;
+    }
+  }
+  // Data is kept in whole words so that every element lies inside the block.
+  const uint64_t words = (bytes + 3) / 4;
+  uint32_t block = 0;
+  if (!tooLarge && words * 4 + kArrayHeader <= 0xFFFFFFFFull)
+    block = MM::AllocateZeroed(static_cast<uint32_t>(words * 4 + kArrayHeader));
+  const uint32_t old = LoadU(ptr_[0]);
+  const bool oldIsArray = old && MM::IsBlock(old - kArrayHeader);
+  if (!block) {
+    if (oldIsArray) MM::Free(old - kArrayHeader);
+    StoreU(ptr_[0], 0);
+    return false;
+  }
+  uint8_t* header = MM::At(block);
+  for (int d = 0; d < 8; ++d) StoreI(header + 4 * d, counts[d]);
+  StoreU(header + 32, elementSize);
+  StoreU(header + 36, static_cast<uint32_t>(words));
+  const uint32_t data = block + kArrayHeader;
+  if (oldIsArray) {
+    // Resizing keeps the old data's words at the start of the new data (a flat copy).
+    // The old header is program-writable memory: never copy more than the old block holds.
+    const uint32_t oldBlock = MM::BlockSize(old - kArrayHeader);
+    uint64_t oldWords = LoadU(MM::At(old - 4));
+    oldWords = std::min<uint64_t>(oldWords, oldBlock >= kArrayHeader ? (oldBlock - kArrayHeader) / 4 : 0);
+    std::memcpy(MM::At(data), MM::At(old), static_cast<size_t>(std::min(oldWords, words) * 4));
+    MM::Free(old - kArrayHeader);
+  }
+  StoreU(ptr_[0], data);
+  return true;
+}
+
+// Opcode 134. Returns false when an error was reported.
+bool Machine::CheckedIndex(const Instr& in, uint32_t pc) {
+  // A cleared pointer means the subscript was not given.
+  for (auto& p : ptr_) p = nullptr;
+  for (auto& p : indexExtra_) p = nullptr;
+  Resolve(in, pc);
+  bool ok = true;
+  const char* error = nullptr;
+  const uint32_t data = ptr_[1] ? LoadU(ptr_[1]) : 0;
+  if (!data) {
+    error = "Array does not exist";
+  } else {
+    uint32_t index = ptr_[2] ? LoadU(ptr_[2]) : 0;
+    int32_t dims[8];
+    for (int d = 0; d < 8; ++d) dims[d] = LoadI(MM::At(data - kArrayHeader + 4u * d));
+    for (int d = 1; d < 8; ++d) {
+      if (dims[d] == 0) continue;
+      uint32_t multiplier = 1;
+      for (int k = 0; k < d && dims[k] != 0; ++k) multiplier *= U(dims[k]);
+      if (!ptr_[2 + d]) {
+        error = "Array accessed with too few subscripts";
+        index = 0;
+        break;
+      }
+      index += LoadU(ptr_[2 + d]) * multiplier;
+    }
+    const uint32_t elementSize = LoadU(MM::At(data - 8));
+    const uint64_t dataBytes = static_cast<uint64_t>(LoadU(MM::At(data - 4))) * 4;
+    const uint64_t elements = elementSize ? dataBytes / elementSize : 0;
+    if (error) {
+      ReportError(error, pc);
+      ok = false;
+      error = nullptr;
+    }
+    if (index >= elements) {
+      error = "Subscript is out of bounds";
+      index = 0;
+    }
+    if (ptr_[0]) StoreU(ptr_[0], index);
+  }
+  if (error) {
+    ReportError(error, pc);
+    ok = false;
+  }
+  for (auto& p : ptr_)
+    if (!p) p = scratch_;
+  for (auto& p : indexExtra_)
+    if (!p) p = scratch_;
+  return ok;
+}
+
+// Opcode 132: clear or copy value[2] bytes inside the frame or inside globals.
+void Machine::BlockCopy132(const Instr& in) {
+  const uint32_t area = in.offset[0] == kLocalMarker ? frame_ : globals_;
+  const uint32_t to = area + U(in.value[0]);
+  const uint32_t bytes = U(in.value[2]);
+  if (!MM::InRange(to, bytes)) return;
+  if (in.offset[1] == 0) {
+    std::memset(MM::At(to), 0, bytes);
+  } else {
+    const uint32_t from = area + U(in.value[1]);
+    if (MM::InRange(from, bytes)) std::memmove(MM::At(to), MM::At(from), bytes);
+  }
+}
+
+// Opcode 133: copy value[0] bytes from operand 2 to operand 1.
+void Machine::BlockCopy133(const Instr& in, uint32_t pc) {
+  const uint32_t bytes = U(in.value[0]);
+  if (bytes == 0) return;
+  auto address = [&](int i, bool source) -> uint32_t {
+    if (in.offset[i] == kLocalMarker) return frame_ + U(in.value[i]);
+    if (in.kind[i] == 40) return globals_ + U(in.value[i]) + U(in.offset[i]);
+    const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
+    const uint32_t at = ElementOffset(globals_ + U(in.value[i]), subscript, in.offset[i]);
+    return source ? at & ~3u : at;
+  };
+  const uint32_t to = address(1, false);
+  const uint32_t from = address(2, true);
+  if (MM::InRange(to, bytes) && MM::InRange(from, bytes)) std::memmove(MM::At(to), MM::At(from), bytes);
+}
+
+// Opcode 90: offset[1] bytes from frame + value[1] to the result destination in frame cell
+// value[0].
+void Machine::StoreBlockResult(const Instr& in) {
+  const int32_t size = in.offset[1];
+  if (size <= 0) return;
+  const uint32_t bytes = U(size);
+  const uint32_t to = LoadU(MM::At(frame_ + U(in.value[0])));
+  const uint32_t from = frame_ + U(in.value[1]);
+  if (MM::InRange(to, bytes) && MM::InRange(from, bytes)) std::memmove(MM::At(to), MM::At(from), bytes);
+}
+
+// Reports through Error. In the stopping error mode the stop is held until the machine's state is
+// consistent and thrown when the slice ends.
+void Machine::ReportError(const char* message, uint32_t pc) {
+  current_.store(pc, std::memory_order_relaxed);
+  try {
+    Error(message);
+  } catch (const ErrorStop&) {
+    pendingStop_ = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The slice loop
+
+int Machine::RunSlice() {
+  if (!loaded_ || IsFinished()) return 0;
+  const uint32_t generation = generation_;
+  int countdown = budget_;
+  int executed = 0;
+  try {
+    executed = Execute(countdown, generation);
+  } catch (...) {
+    // A command stopped with an exception (error mode 2): continue after it on the next slice.
+    if (loaded_ && generation_ == generation)
+      current_.store(current_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    throw;
+  }
+  if (pendingStop_) {
+    pendingStop_ = false;
+    throw ErrorStop{};
+  }
+  return executed;
+}
+
+#define ZYR_VM_LABEL(name) &&L_##name,
+
+int Machine::Execute(int& countdown, uint32_t generation) {
+  static const void* const kLabels[] = {ZYR_VM_BEHAVIOURS(ZYR_VM_LABEL)};
+  static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kBehaviourCount);
+
+  const int budget = countdown;
+  uint8_t* const B = MM::Base();
+  const uint32_t G = globals_;
+  Instr* const code = code_.data();
+  uint32_t pc = current_.load(std::memory_order_relaxed);
+  const Instr* in;
+  bool programEnded = false;
+
+#define DISPATCH()                       \
+  do {                                   \
+    --countdown;                         \
+    in = &code[pc];                      \
+    goto* kLabels[in->behaviour];        \
+  } while (0)
+#define NEXT()                  \
+  do {                          \
+    ++pc;                       \
+    if (countdown == 0) goto done; \
+    DISPATCH();                 \
+  } while (0)
+  // A jump to instruction T continues at T: the advance after the handler lands on it. Targets
+  // outside the program land on the spare record past the end (an unknown instruction).
+#define JUMP(target)                                                      \
+  do {                                                                    \
+    const uint32_t t_ = U(target);                                        \
+    pc = (t_ < recordCount_ ? t_ : recordCount_) - 1;                     \
+  } while (0)
+#define P(i) ptr_[i]
+#define GCELL(i) (B + static_cast<uint32_t>(G + U(in->value[i]) + U(in->offset[i])))
+#define LCELL(i) (B + static_cast<uint32_t>(frame_ + U(in->value[i]) + U(in->offset[i])))
+#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, pc, i, frame_)), in->offset[i])
+#define RESOLVE() Resolve(*in, pc)
+#define CHECK_GENERATION() \
+  if (generation_ != generation) return budget - countdown
+
+  DISPATCH();
+
+L_Unknown: {
+  char message[64];
+  std::snprintf(message, sizeof message, "Unknown Instruction %d", in->opcode);
+  ReportError(message, pc);
+  countdown = 0;
+  programEnded = true;
+  goto done;
+}
+  // Update arithmetic.
+L_IncI: RESOLVE(); StoreU(P(0), LoadU(P(0)) + 1); NEXT();
+L_AddII: RESOLVE(); StoreU(P(0), LoadU(P(0)) + LoadU(P(1))); NEXT();
+L_AddIF: RESOLVE(); StoreU(P(0), LoadU(P(0)) + U(Trunc(LoadF(P(1))))); NEXT();
+L_IncF: RESOLVE(); StoreF(P(0), LoadF(P(0)) + 1.0f); NEXT();
+L_AddFI: RESOLVE(); StoreF(P(0), LoadF(P(0)) + static_cast<float>(LoadI(P(1)))); NEXT();
+L_AddFF: RESOLVE(); StoreF(P(0), LoadF(P(0)) + LoadF(P(1))); NEXT();
+L_DIncG: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) + 1); NEXT(); }
+L_DAddGG: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) + LoadU(GCELL(1))); NEXT(); }
+L_DAddGGf: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) + U(Trunc(LoadF(GCELL(1))))); NEXT(); }
+L_DAddGI: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) + U(in->value[1])); NEXT(); }
+L_DAddGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); StoreU(c, LoadU(c) + U(Trunc(f))); NEXT(); }
+L_DecI: RESOLVE(); StoreU(P(0), LoadU(P(0)) - 1); NEXT();
+L_SubII: RESOLVE(); StoreU(P(0), LoadU(P(0)) - LoadU(P(1))); NEXT();
+L_SubIF: RESOLVE(); StoreU(P(0), LoadU(P(0)) - U(Trunc(LoadF(P(1))))); NEXT();
+L_DecF: RESOLVE(); StoreF(P(0), LoadF(P(0)) - 1.0f); NEXT();
+L_SubFI: RESOLVE(); StoreF(P(0), LoadF(P(0)) - static_cast<float>(LoadI(P(1)))); NEXT();
+L_SubFF: RESOLVE(); StoreF(P(0), LoadF(P(0)) - LoadF(P(1))); NEXT();
+L_DDecG: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) - 1); NEXT(); }
+L_DSubGG: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) - LoadU(GCELL(1))); NEXT(); }
+L_DSubGGf: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) - U(Trunc(LoadF(GCELL(1))))); NEXT(); }
+L_DSubGI: { uint8_t* c = GCELL(0); StoreU(c, LoadU(c) - U(in->value[1])); NEXT(); }
+L_DSubGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); StoreU(c, LoadU(c) - U(Trunc(f))); NEXT(); }
+
+  // Integer expressions: op2 = op0 . op1.
+#define INT_EXPR(name, expr)                       \
+  L_##name: {                                      \
+    RESOLVE();                                     \
+    const uint32_t a = LoadU(P(0)), b = LoadU(P(1)); \
+    (void)a; (void)b;                              \
+    StoreU(P(2), (expr));                          \
+    NEXT();                                        \
+  }
+  INT_EXPR(Mul, a * b)
+  INT_EXPR(Div, U(DivI(I(a), I(b))))
+  INT_EXPR(Add, a + b)
+  INT_EXPR(Sub, a - b)
+  INT_EXPR(Mod, U(ModI(I(a), I(b))))
+  INT_EXPR(Shr, a >> (b & 31))
+  INT_EXPR(Shl, a << (b & 31))
+  INT_EXPR(Or, a | b)
+  INT_EXPR(Xor, a ^ b)
+  INT_EXPR(Not, ~a)
+  INT_EXPR(And, a & b)
+  INT_EXPR(Copy2, a)
+  INT_EXPR(CmpEq, I(a) == I(b))
+  INT_EXPR(CmpNe, I(a) != I(b))
+  INT_EXPR(CmpGt, I(a) > I(b))
+  INT_EXPR(CmpGe, I(a) >= I(b))
+  INT_EXPR(CmpLt, I(a) < I(b))
+  INT_EXPR(CmpLe, I(a) <= I(b))
+#undef INT_EXPR
+
+  // Float comparisons and expressions: op0 = op1 . op2.
+#define FLOAT_CMP(name, op)                                  \
+  L_##name: {                                                \
+    RESOLVE();                                               \
+    StoreI(P(0), LoadF(P(1)) op LoadF(P(2)) ? 1 : 0);        \
+    NEXT();                                                  \
+  }
+  FLOAT_CMP(FCmpEq, ==)
+  FLOAT_CMP(FCmpNe, !=)
+  FLOAT_CMP(FCmpGt, >)
+  FLOAT_CMP(FCmpGe, >=)
+  FLOAT_CMP(FCmpLt, <)
+  FLOAT_CMP(FCmpLe, <=)
+#undef FLOAT_CMP
+#define TEXT_CMP(name, op)                                                              \
+  L_##name: {                                                                           \
+    RESOLVE();                                                                          \
+    StoreI(P(0), std::strcmp(TextAt(LoadU(P(1))), TextAt(LoadU(P(2)))) op 0 ? 1 : 0);   \
+    NEXT();                                                                             \
+  }
+  TEXT_CMP(TCmpEq, ==)
+  TEXT_CMP(TCmpNe, !=)
+  TEXT_CMP(TCmpGt, >)
+  TEXT_CMP(TCmpGe, >=)
+  TEXT_CMP(TCmpLt, <)
+  TEXT_CMP(TCmpLe, <=)
+#undef TEXT_CMP
+L_FMul: RESOLVE(); StoreF(P(0), LoadF(P(1)) * LoadF(P(2))); NEXT();
+L_FDiv: RESOLVE(); StoreF(P(0), LoadF(P(1)) / LoadF(P(2))); NEXT();
+L_FAdd: RESOLVE(); StoreF(P(0), LoadF(P(1)) + LoadF(P(2))); NEXT();
+L_FSub: RESOLVE(); StoreF(P(0), LoadF(P(1)) - LoadF(P(2))); NEXT();
+L_Concat: {
+  RESOLVE();
+  // The new text is complete before the target's old text is freed: the target may be a source.
+  const uint32_t second = LoadU(P(2));
+  const char* s1 = TextAt(LoadU(P(1)));
+  const size_t l1 = std::strlen(s1);
+  char* text;
+  if (second == 0) {
+    text = CopyText(s1, l1);
+  } else {
+    const char* s2 = TextAt(second);
+    const size_t l2 = std::strlen(s2);
+    text = NewText(l1 + l2);
+    if (text) {
+      std::memcpy(text, s1, l1);
+      std::memcpy(text + l1, s2, l2);
+    }
+  }
+  MM::Free(LoadU(P(0)));
+  StoreU(P(0), TextOffset(text));
+  NEXT();
+}
+L_PowI: RESOLVE(); StoreI(P(0), Trunc(IntPower(static_cast<float>(LoadI(P(1))), LoadI(P(2))))); NEXT();
+L_PowF: RESOLVE(); StoreF(P(0), static_cast<float>(std::pow(static_cast<double>(LoadF(P(1))), static_cast<double>(LoadF(P(2)))))); NEXT();
+L_PowU: {
+  RESOLVE();
+  const float r = IntPower(static_cast<float>(LoadU(P(1))), LoadI(P(2)));
+  // To 64 bits (NaN and out-of-range give the 64-bit minimum), then the low 32 bits.
+  const int64_t wide = r >= -9223372036854775808.0f && r < 9223372036854775808.0f ? static_cast<int64_t>(r) : INT64_MIN;
+  StoreU(P(0), static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+  NEXT();
+}
+L_StoreResult: {
+  RESOLVE();
+  const uint32_t destination = LoadU(B + static_cast<uint32_t>(frame_ + U(in->value[0])));
+  std::memcpy(B + destination, P(1), 4);
+  NEXT();
+}
+L_StoreBlock: StoreBlockResult(*in); NEXT();
+
+  // Assignments, direct forms.
+L_MovGG: std::memcpy(GCELL(0), GCELL(1), 4); NEXT();
+L_MovGI: std::memcpy(GCELL(0), &in->value[1], 4); NEXT();
+L_MovGL: std::memcpy(GCELL(0), LCELL(1), 4); NEXT();
+L_MovGA: { uint8_t* s = ACELL(1); std::memcpy(GCELL(0), s, 4); NEXT(); }
+L_MovLG: std::memcpy(LCELL(0), GCELL(1), 4); NEXT();
+L_MovLI: std::memcpy(LCELL(0), &in->value[1], 4); NEXT();
+L_MovLL: std::memcpy(LCELL(0), LCELL(1), 4); NEXT();
+L_MovLA: { uint8_t* s = ACELL(1); std::memcpy(LCELL(0), s, 4); NEXT(); }
+L_MovAG: { uint8_t* d = ACELL(0); std::memcpy(d, GCELL(1), 4); NEXT(); }
+L_MovAI: { uint8_t* d = ACELL(0); std::memcpy(d, &in->value[1], 4); NEXT(); }
+L_MovAL: { uint8_t* d = ACELL(0); std::memcpy(d, LCELL(1), 4); NEXT(); }
+L_MovAA: { uint8_t* d = ACELL(0); uint8_t* s = ACELL(1); std::memcpy(d, s, 4); NEXT(); }
+L_TextAG: {
+  char* text = CopyText(TextAt(LoadU(GCELL(1))));
+  uint8_t* d = ACELL(0);
+  MM::Free(LoadU(d));
+  StoreU(d, TextOffset(text));
+  NEXT();
+}
+L_TextAS: {
+  const int32_t index = in->value[1];
+  const char* constant = index >= 0 && index < stringCount_ ? TextAt(LoadU(B + strings_ + 4u * U(index))) : "";
+  char* text = CopyText(constant);
+  uint8_t* d = ACELL(0);
+  MM::Free(LoadU(d));
+  StoreU(d, TextOffset(text));
+  NEXT();
+}
+L_Sub0: IndexCell(*in, pc, 0, frame_); NEXT();
+L_Sub01: IndexCell(*in, pc, 0, frame_); IndexCell(*in, pc, 1, frame_); NEXT();
+
+  // Blocks.
+L_Block132: BlockCopy132(*in); NEXT();
+L_Block133: BlockCopy133(*in, pc); NEXT();
+L_CheckIndex:
+  if (!CheckedIndex(*in, pc)) countdown = 0;
+  NEXT();
+
+  // Jumps.
+L_JumpIf: RESOLVE(); if (LoadI(P(1)) != 0) JUMP(in->value[0]); NEXT();
+L_JumpIfNot: RESOLVE(); if (LoadI(P(1)) == 0) JUMP(in->value[0]); NEXT();
+L_Jump: JUMP(in->value[0]); NEXT();
+
+  // Conversions and copies.
+L_IntToFloat: RESOLVE(); StoreF(P(0), static_cast<float>(LoadI(P(1)))); NEXT();
+L_RoundF: RESOLVE(); StoreI(P(0), Round(LoadF(P(1)))); NEXT();
+L_Copy4: RESOLVE(); std::memmove(P(0), P(1), 4); NEXT();
+L_UIntToFloat: RESOLVE(); StoreF(P(0), static_cast<float>(LoadU(P(1)))); NEXT();
+L_TextAssign: {
+  RESOLVE();
+  // A null source leaves the destination's text in place. The copy is made before the old
+  // text is freed, so the source may be the destination.
+  const uint32_t source = LoadU(P(2));
+  if (source != 0) {
+    char* text = CopyText(TextAt(source));
+    MM::Free(LoadU(P(1)));
+    StoreU(P(0), TextOffset(text));
+  }
+  NEXT();
+}
+L_TextRelease: {
+  RESOLVE();
+  // Values below 10000 are never texts; anything else that is not a live text is ignored by Free.
+  const uint32_t value = LoadU(P(0));
+  if (value >= 10000) MM::Free(value);
+  StoreU(P(0), 0);
+  NEXT();
+}
+
+  // Subroutines and functions.
+L_PassArgs:
+  PassArguments(*in, pc);
+  if (stackOverflow_) goto stack_overflow;
+  NEXT();
+L_DropFrame: {
+  const int64_t top = static_cast<int64_t>(stackTop_) - in->value[0];
+  stackTop_ = static_cast<uint32_t>(std::clamp<int64_t>(top, stackBase_, stackEnd_));
+  NEXT();
+}
+L_Gosub:
+  returnStack_[callDepth_] = pc;
+  frameStack_[callDepth_] = frame_;
+  if (callDepth_ < kCallCapacity) ++callDepth_;
+  // The subroutine runs in its caller's frame. Recording it at the new depth too makes a
+  // function called from inside the subroutine return to the right frame.
+  frameStack_[callDepth_] = frame_;
+  JUMP(in->value[0]);
+  NEXT();
+L_Call:
+  CallFunction(*in, pc);
+  if (stackOverflow_) goto stack_overflow;
+  JUMP(in->value[0]);
+  NEXT();
+L_Return:
+  if (callDepth_ == 0) goto L_End;
+  --callDepth_;
+  pc = returnStack_[callDepth_];
+  frame_ = frameStack_[callDepth_];
+  NEXT();
+L_End:
+  countdown = 0;
+  programEnded = true;
+  goto done;
+L_CreateArray:
+  RESOLVE();
+  if (!CreateArray()) {
+    ReportError("Array is too large", pc);
+    countdown = 0;
+  }
+  NEXT();
+
+  // Command range.
+L_Sync:
+  budget_ = kFrameBudget;
+  countdown = 0;
+  current_.store(pc, std::memory_order_relaxed);
+  if (hooks_.onSync) hooks_.onSync();
+  CHECK_GENERATION();
+  NEXT();
+L_Swap:
+  budget_ = kFrameBudget;
+  countdown = 0;
+  current_.store(pc, std::memory_order_relaxed);
+  if (hooks_.onSwap) hooks_.onSwap();
+  CHECK_GENERATION();
+  NEXT();
+L_DeleteArray: {
+  uint8_t* cell = GCELL(0);
+  const uint32_t data = LoadU(cell);
+  if (data) {
+    MM::Free(data - kArrayHeader);
+    StoreU(cell, 0);
+  }
+  NEXT();
+}
+L_Command: {
+  const CommandInfo* command = commands_[in->opcode];
+  if (!command) goto L_Unknown;
+  RESOLVE();
+  current_.store(pc, std::memory_order_relaxed);
+  command->handler(ptr_);
+  CHECK_GENERATION();
+  NEXT();
+}
+
+stack_overflow:
+  stackOverflow_ = false;
+  ReportError(kNoMemory, pc);
+  countdown = 0;
+  programEnded = true;
+
+done: {
+  const int executed = budget - countdown;
+  if (programEnded) {
+    current_.store(pc, std::memory_order_relaxed);
+    Unload();
+    finished_.store(true, std::memory_order_relaxed);
+    if (hooks_.onProgramEnd) hooks_.onProgramEnd();
+    return executed;
+  }
+  current_.store(pc, std::memory_order_relaxed);
+  if (hooks_.onEndOfSlice) hooks_.onEndOfSlice();
+  return executed;
+}
+
+#undef DISPATCH
+#undef NEXT
+#undef JUMP
+#undef P
+#undef GCELL
+#undef LCELL
+#undef ACELL
+#undef RESOLVE
+#undef CHECK_GENERATION
+}
+
+}  // namespace ZYR

@@ -8,6 +8,8 @@
 namespace ZYR {
 std::span<const CommandInfo> AdvertisingCommands();
 std::span<const CommandInfo> ReportingCommands();
+std::span<const CommandInfo> DisplayCommands();
+std::span<const CommandInfo> RenderCommands();
 std::span<const CommandInfo> MathsCommands();
 std::span<const CommandInfo> StringCommands();
 std::span<const CommandInfo> DateTimeCommands();

@@ -20,6 +20,8 @@ using TableFn = std::span<const CommandInfo> (*)();
 constexpr TableFn kTables[] = {
     &AdvertisingCommands,
     &ReportingCommands,
+    &DisplayCommands,
+    &RenderCommands,
     &MathsCommands,
     &StringCommands,
     &DateTimeCommands,

@@ -20,6 +20,10 @@ void Update(float time);
 void Render();
 void Swap();
 
+// What the context supports, recorded by InitGraphics: textures of any size, point sprites.
+bool GraphicsSupportAnySizeTextures();
+bool GraphicsSupportPointSprites();
+
 // The window's client size changed (the window calls it with zeros on every resize).
 void UpdateDeviceSize(int width, int height);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/report.h"
+#include "engine/files/file_paths.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
 #include "platform/message_box.h"
@@ -20,8 +21,11 @@ cShader* shaderList = nullptr;
 const char* const kBuiltInNames[] = {"zyr_World", "zyr_WorldNormal", "zyr_View", "zyr_Ortho",
                                      "zyr_Proj", "zyr_ViewProj", "zyr_WorldViewProj", "zyr_WorldOrtho"};
 
+// Reads a program file (write area first, then read area) whole.
 bool ReadWholeFile(const char* path, std::string& out) {
-  FILE* f = std::fopen(path, "rb");
+  std::string full;
+  if (!Files::FindFileToRead(path, &full)) return false;
+  FILE* f = std::fopen(full.c_str(), "rb");
   if (!f) return false;
   out.clear();
   char buffer[4096];

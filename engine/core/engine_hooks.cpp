@@ -1,0 +1,102 @@
+// The calls from the display and the frame into the other subsystems. Bodies stay empty until
+// the subsystem exists; the comment on each says what it is to do.
+#include "engine/core/engine_hooks.h"
+
+namespace ZYR::Hooks {
+
+void VirtualResolutionChanged() {
+  // Text: print text size virtualWidth / 30. Physics: rebuild the four walls.
+}
+void DisplayAspectChanged() {
+  // Text: refresh the print text for the new stretch. Physics: rebuild the four walls.
+}
+void ViewMoved() {
+  // Physics: remove the four walls.
+}
+
+void StepPhysicsForFrame(float time) {
+  // Physics: step with `time` unless already stepped this frame; clear the mark and forces.
+}
+void UpdateSprites(float time) {
+  // Sprite manager: advance every sprite's animation.
+}
+void UpdateParticles(float time) {
+  // Particles: advance every emitter.
+}
+void UpdateTexts(float time) {
+  // Text: advance every text.
+}
+void Update3DScene(float time) {
+  // 3D: advance the scene.
+}
+
+int DrawBackItems(float global3DDepth) {
+  // Sprite manager back lists, then emitters and texts outside it deeper than global3DDepth.
+  return 0;
+}
+int Draw3DObjects() {
+  // 3D object manager.
+  return 0;
+}
+void RemoveSplashSprite() {
+  // Sprites: delete the start-up splash sprite, if one is shown.
+}
+int DrawFrontItems(float global3DDepth) {
+  // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
+  return 0;
+}
+void DrawVirtualControls() {
+  // Input: virtual joysticks, then virtual buttons.
+}
+void DrawPrintText() {
+  // Text: the print text with this frame's printed lines.
+}
+void DrawPhysicsDebug() {
+  // Physics: shapes, joints and centres of mass when debug drawing is on.
+}
+void DrawMouseCursor() {
+  // Input: the mouse-cursor sprite, if one is set.
+}
+
+void ClearPrintText() {
+  // Text: empty the text collected by Print.
+}
+void AdvanceInput() {
+  // Input: virtual controls, touch list, sound, keyboard joystick emulation, key edges.
+}
+
+void StartGraphicsSubsystems() {
+  // Input: joystick detection thread, text-input overlay objects. Sensors.
+}
+void CreatePhysicsWorld() {
+  // Physics: world with gravity (0, 10) and its destruction listener.
+}
+void StartSound() {
+  // Audio: start the sound system.
+}
+void CreatePhysicsBoundaries() {
+  // Physics: ground body, four walls around the virtual screen, debug drawer.
+}
+void CreateDefaultCamera() {
+  // 3D: camera 1 at (0, 10, -20) looking at the origin.
+}
+void CreatePrintText() {
+  // Text: the print text (capacity 100, depth 0, white, size virtualWidth / 30, fonts).
+}
+void ClearKeyboardState() {
+  // Input: clear the keyboard tables.
+}
+bool ShowSplash() {
+  // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.
+  return false;
+}
+void ResetSubsystems() {
+  // Every registry and manager, default texture settings, camera 1, lights, shaders, the
+  // physics world and settings, keyboard and joystick tables, sounds, music, memblocks,
+  // virtual controls.
+}
+void ReleaseSubsystems() {
+  // Sensors, the write folder when empty, audio and other libraries.
+}
+
+}  // namespace ZYR::Hooks

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/text_encoding.h"
 
 namespace ZYR::Platform {
 
@@ -17,11 +20,21 @@ bool DialogsAreInteractive() {
   return (display && display[0]) || (wayland && wayland[0]);
 }
 
-void ShowMessageBox(const char* caption, const char* text) {
+void ShowMessageBox(const char* caption, const char* text, bool owned) {
   if (!caption) caption = "";
   if (!text) text = "";
-  if (!DialogsAreInteractive() ||
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, SDL_GL_GetCurrentWindow()) != 0) {
+  bool shown = false;
+  if (DialogsAreInteractive()) {
+    std::string captionUtf8 = EightBitToUtf8(caption);
+    std::string textUtf8 = EightBitToUtf8(text);
+    SDL_Window* owner = owned ? SDL_GL_GetCurrentWindow() : nullptr;
+    // A box cannot show above a window that covers the desktop.
+    bool coveredScreen = owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (coveredScreen) SDL_MinimizeWindow(owner);
+    shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, captionUtf8.c_str(), textUtf8.c_str(), owner) == 0;
+    if (coveredScreen) SDL_RestoreWindow(owner);
+  }
+  if (!shown) {
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     std::fflush(stderr);
   }

@@ -9,6 +9,8 @@ cd build/player
 if [ -n "${DISPLAY:-}" ]; then
   exec ./zyrplayer "$@"
 fi
+# Nobody can answer a dialog on the virtual screen: boxes go to stderr.
+export ZYR_NO_DIALOGS=1
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   ./zyrplayer "$@" & pid=$!
   sleep "${ZYR_SCREENSHOT_AFTER:-3}"

@@ -1,0 +1,109 @@
+// The engine's pointer, touch and keyboard state, and the entry points the window feeds it through.
+//
+// The window calls the entries with window pixels and Windows-style key codes (already filtered
+// by the window's key map); positions are stored in virtual screen coordinates. Everything here
+// runs on the main thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ZYR {
+
+// Bits of PointerRecord::flags.
+enum PointerFlag : uint32_t {
+  kPointerLeftDown = 1,
+  kPointerRightDown = 2,
+  kPointerLeftWasDown = 8,    // bit 0 as it was at the last update
+  kPointerRightWasDown = 16,  // bit 1 as it was at the last update
+  kPointerCaptured = 64,      // the last press landed on a virtual control or edit box
+};
+
+struct PointerRecord {
+  float x = 0;
+  float y = 0;
+  uint32_t flags = 0;
+};
+
+// Touch type values.
+enum TouchType : int32_t { kTouchUndecided = 0, kTouchShort = 1, kTouchHold = 2, kTouchDrag = 3 };
+
+// A platform touch ID of 0 is stored as this value so that 0 can mean "no touch".
+constexpr int32_t kTouchIdZero = 268435455;
+
+struct TouchSlot {
+  uint8_t inUse = 0;
+  int32_t id = 0;
+  float startTime = 0;
+  float time = 0;
+  float startX = 0, startY = 0;
+  float currentX = 0, currentY = 0;
+  float lastX = 0, lastY = 0;
+  int32_t type = kTouchUndecided;
+  uint8_t released = 1;  // a free slot reads as released
+  uint8_t expired = 0;
+  uint8_t queried = 0;
+  int32_t userValue = 0;
+  uint8_t captured = 0;
+};
+
+constexpr int kPointerSlots = 4;
+constexpr int kTouchSlots = 10;
+
+struct InputState {
+  std::array<std::optional<PointerRecord>, kPointerSlots> pointers;  // created on first use
+
+  uint8_t keys[256] = {};            // down now
+  uint8_t previousKeys[256] = {};    // down at the last update
+  uint8_t pendingRelease[256] = {};  // went up before an update saw it down
+  int32_t lastKey = 0;
+  uint32_t lastChar = 0;
+  uint32_t previousLastChar = 0;
+
+  std::array<TouchSlot, kTouchSlots> touches;
+  float lastTouchX = 0, lastTouchY = 0;  // the most recent uncaptured touch event
+
+  uint8_t pointerDown = 0;
+  uint8_t previousPointerDown = 0;
+
+  uint8_t touchPresent = 1;
+  uint8_t mousePresent = 1;
+  uint8_t keyboardPresent = 1;
+
+  // While text input is active, presses of the mouse and touches are ignored.
+  bool textInputActive = false;
+};
+
+// The process's input state.
+InputState& Input();
+// Back to the start values (free touch slots, empty key tables, no pointer records).
+void ResetInputState();
+// Clears the three key tables and the last key (done when an application is loaded).
+void ClearKeyTables();
+
+// Services the input entries need from the rest of the engine. Any left null falls back to:
+// positions unchanged, a clock from process start, and no press ever captured.
+struct InputHooks {
+  // Window pixels to virtual screen coordinates.
+  void (*deviceToVirtual)(float deviceX, float deviceY, float* virtualX, float* virtualY) = nullptr;
+  // Engine clock in seconds.
+  float (*clock)() = nullptr;
+  // Hit test of a new press at virtual screen position (x, y) against virtual joysticks, virtual
+  // buttons and edit boxes; true when one of them takes it. touch tells whether index is a touch
+  // slot or a pointer slot.
+  bool (*capturePress)(bool touch, int index, float x, float y) = nullptr;
+};
+void SetInputHooks(const InputHooks& hooks);
+
+// Entry points fed by the window.
+void MouseMove(int slot, int x, int y);
+void MouseLeftButton(int slot, int down);
+void MouseRightButton(int slot, int down);
+void KeyDown(unsigned int key);
+void KeyUp(unsigned int key);
+void CharDown(unsigned int character);
+void TouchPressed(int id, int x, int y);
+void TouchMoved(int id, int x, int y);
+void TouchReleased(int id, int x, int y);
+
+}  // namespace ZYR

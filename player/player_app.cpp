@@ -1,0 +1,115 @@
+// The player's application object: program start, slices, and the end of the run.
+#include "player/player_app.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/report.h"
+#include "engine/files/file_paths.h"
+#include "engine/input/input_state.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/window.h"
+#include "player/error_text.h"
+
+namespace ZYR {
+namespace {
+
+std::atomic<PlayerApp*> gInstance{nullptr};
+
+// The file name part of the executable's path, extension included.
+std::string ExecutableName() {
+  std::string path = Platform::ExecutablePath();
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+PlayerApp::PlayerApp() {
+  PlayerApp* expected = nullptr;
+  gInstance.compare_exchange_strong(expected, this);
+  ConnectMachine();
+}
+
+PlayerApp::~PlayerApp() {
+  PlayerApp* self = this;
+  gInstance.compare_exchange_strong(self, nullptr);
+}
+
+PlayerApp* PlayerApp::Instance() { return gInstance.load(); }
+
+void PlayerApp::ConnectMachine() {
+  MachineHooks hooks;
+  hooks.onSync = [] { Sync(); };
+  hooks.onSwap = [] { Swap(); };
+  hooks.onProgramEnd = [this] { SetState(kFinished); };
+  hooks.onUnloadEngine = [] {
+    ResetEngine();
+    Update(0);
+  };
+  hooks.onPrepareEngine = [] { ClearKeyTables(); };
+  machine.SetHooks(std::move(hooks));
+}
+
+void PlayerApp::Begin() {
+  Files::SetCurrentDir("");
+  Files::MakeFolder("media");
+  Files::SetCurrentDir("media");
+
+  appFileName = ExecutableName() + ".byc";
+  if (!Files::FileExists(appFileName.c_str())) appFileName.clear();
+
+  SetState(kRunning);
+  quitOnEnd = 1;
+  char cwd[512];
+  if (getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
+  if (!machine.Load(appFileName.c_str())) {
+    std::string error = LastErrorText();
+    if (error.rfind("Version Error : ", 0) != 0) Message(error.c_str());
+    // The error callback has normally stopped the run already; make sure a failed load never
+    // leaves the player "running" nothing.
+    SetState(kFinished);
+  }
+}
+
+void PlayerApp::Loop() {
+  if (GetState() == kRunning) {
+    machine.RunSlice();
+    return;
+  }
+  if (GetState() == kFinished) {
+    machine.Unload();
+    if (quitOnEnd == 1) Platform::PostQuit();
+  }
+  Sync();
+}
+
+void PlayerApp::End() { machine.Unload(); }
+
+void PlayerApp::Stop() {
+  machine.Unload();
+  SetState(kFinished);
+}
+
+void PlayerErrorCallback(const char* text) {
+  PlayerApp* app = PlayerApp::Instance();
+  if (!app) return;
+  Machine& machine = app->machine;
+  if (machine.IsLoaded()) machine.SetLastErrorLine(machine.CurrentLine());
+  if (app->GetState() != PlayerApp::kRunning) return;
+
+  std::vector<IncludeLine> includes;
+  for (int i = 0; i < machine.IncludeCount(); i++) {
+    includes.push_back({uint32_t(machine.IncludeStartLine(i)), machine.IncludeName(i)});
+  }
+  std::string message = ComposeErrorMessage(text, machine.CurrentLine(), includes);
+  Message(message.c_str());
+  machine.RequestStop();
+  app->SetState(PlayerApp::kFinished);
+}
+
+}  // namespace ZYR

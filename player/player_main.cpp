@@ -1,0 +1,123 @@
+// The player's start-up, frame pump and shut-down.
+#include "player/player_main.h"
+
+#include <csignal>
+#include <exception>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/report.h"
+#include "engine/files/file_paths.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/window.h"
+#include "player/error_text.h"
+#include "player/player_app.h"
+#include "player/setup_file.h"
+#include "player/window_events.h"
+#include "player/window_rules.h"
+
+namespace ZYR {
+namespace {
+
+constexpr size_t kCommandLineCapacity = 511;
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; i++) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line.substr(0, kCommandLineCapacity);
+}
+
+// Runs one step of the player; an exception that escapes it is shown and ends the pump.
+template <typename Step>
+void Guarded(Step step, bool* quit) {
+  try {
+    step();
+  } catch (...) {
+    std::string text = UncaughtExceptionMessage(LastErrorText());
+    Platform::ShowMessageBox("Error", text.c_str(), false);
+    *quit = true;
+  }
+}
+
+void FailStart(const char* what) {
+  std::string text = std::string(what) + "\n\n" + Platform::LastWindowError();
+  Platform::ShowMessageBox("Error", text.c_str(), false);
+}
+
+}  // namespace
+
+int RunPlayer(int argc, char** argv) {
+  // A peer closing a connection must end that connection, not the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  SetMainThread();
+
+  if (!Platform::InitVideo()) {
+    FailStart("The player needs a display to run.");
+    return 1;
+  }
+  int desktopWidth = 0, desktopHeight = 0;
+  Platform::DesktopSize(&desktopWidth, &desktopHeight);
+
+  PlayerSetup setup = ReadSetupFile(desktopWidth, desktopHeight);
+  Platform::SingleInstance instance;
+  if (!instance.Claim(setup.title)) {
+    Platform::ShutdownWindow();
+    return 0;  // another copy of this application runs already
+  }
+
+  int originX = 0, originY = 0;
+  CentredOrigin(desktopWidth, desktopHeight, setup.width, setup.height, &originX, &originY);
+  WindowPlacement place = PlaceWindow(desktopWidth, desktopHeight, setup.width, setup.height, originX,
+                                      originY, setup.fullscreen == 1);
+  Platform::WindowConfig config;
+  config.title = setup.title.c_str();
+  config.width = place.width;
+  config.height = place.height;
+  config.x = place.x;
+  config.y = place.y;
+  config.fullscreen = place.fullscreen;
+  if (!Platform::CreateMainWindow(config)) {
+    FailStart("The player window could not be created.");
+    Platform::ShutdownWindow();
+    return 1;
+  }
+
+  PlayerApp app;
+  app.setup = setup;
+  app.commandLine = JoinArguments(argc, argv);
+  SetErrorCallback(PlayerErrorCallback);
+  Files::SetCurrentDir("media");
+
+  if (!InitGraphics()) {
+    // The reason has been reported; a player without graphics cannot run anything.
+    Platform::ShutdownWindow();
+    return 1;
+  }
+  InitEngine();
+
+  bool quit = false;
+  Guarded([&] { app.Begin(); }, &quit);
+
+  // The pump never waits: a window event when there is one, otherwise one pass of the player.
+  Platform::WindowEvent event;
+  while (!quit) {
+    if (Platform::PollWindowEvent(&event)) {
+      if (HandleWindowEvent(event)) quit = true;
+    } else {
+      Guarded([&] { app.Loop(); }, &quit);
+    }
+  }
+
+  app.End();
+  CleanUp();
+  Files::CleanUpFileAreas();
+  Platform::ShutdownWindow();
+  SetErrorCallback(nullptr);
+  return 0;
+}
+
+}  // namespace ZYR

@@ -1,0 +1,10 @@
+// The player process from start to exit: setup, single instance, window, engine, frame pump.
+#pragma once
+
+namespace ZYR {
+
+// Runs the player; the result is the process's exit code (0 after a normal end or when another
+// copy already runs with the same title, 1 when the player cannot start).
+int RunPlayer(int argc, char** argv);
+
+}  // namespace ZYR

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# End-to-end run of the real player binary under the test run's X server.
+#   e2e_player.sh ZYRPLAYER ZYRASM
+# 1. Without its application file the player reports "Application file does not exist" and ends
+#    with exit code 0.
+# 2. With a program that never ends, the window with the setup's title opens; a second copy with
+#    the same title ends at once without a window; SIGTERM ends the first copy normally.
+set -u
+player="$1"
+asm="$2"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "SKIPPED: no DISPLAY; run through scripts/test.sh or xvfb-run"
+  exit 77
+fi
+for tool in xdotool timeout; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+mkdir -p "$work/home"
+export HOME="$work/home"
+unset XDG_DOCUMENTS_DIR XDG_DATA_HOME
+export ZYR_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy
+# The read area is the executable's folder, so the player runs from a copy.
+cp "$player" "$work/zyrplayer"
+cd "$work"
+title="zyr e2e $$ $RANDOM"
+printf 'title=%s\nwidth=200\nheight=150\n' "$title" > setup.zyc
+
+# 1. No application file.
+timeout 60 ./zyrplayer 2> missing.err
+rc=$?
+[ "$rc" -eq 0 ] || fail "player without application file exited with $rc"
+grep -q "Application file does not exist" missing.err || fail "no 'Application file does not exist' report"
+
+# 2. A program that runs until the window closes.
+mkdir -p media
+printf 'loop: sync\n  jmp loop\n' > loop.zasm
+"$asm" loop.zasm -o media/zyrplayer.byc 2> asm.err || fail "could not assemble the test program"
+./zyrplayer 2> first.err &
+first=$!
+pids+=("$first")
+window=""
+for _ in $(seq 1 200); do
+  window="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)"
+  [ -n "$window" ] && break
+  kill -0 "$first" 2>/dev/null || fail "first player ended early"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled '$title' appeared"
+
+start=$(date +%s%N)
+timeout 20 ./zyrplayer 2> second.err
+rc=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$rc" -eq 0 ] || fail "second copy exited with $rc"
+[ "$elapsed_ms" -lt 5000 ] || fail "second copy took ${elapsed_ms} ms to give way"
+[ "$(xdotool search --name "^${title}\$" 2>/dev/null | wc -l)" -eq 1 ] || fail "second copy opened a window"
+kill -0 "$first" 2>/dev/null || fail "first player ended when the second started"
+
+kill -TERM "$first"
+for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$first" 2>/dev/null && fail "first player did not end on SIGTERM"
+wait "$first"
+rc=$?
+[ "$rc" -eq 0 ] || fail "first player exited with $rc after SIGTERM"
+echo "PASS"

@@ -13,4 +13,7 @@ std::span<const CommandInfo> RenderCommands();
 std::span<const CommandInfo> MathsCommands();
 std::span<const CommandInfo> StringCommands();
 std::span<const CommandInfo> DateTimeCommands();
+std::span<const CommandInfo> DeviceCommands();
+std::span<const CommandInfo> ZipCommands();
+std::span<const CommandInfo> StatisticsCommands();
 }  // namespace ZYR

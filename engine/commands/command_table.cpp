@@ -25,6 +25,9 @@ constexpr TableFn kTables[] = {
     &MathsCommands,
     &StringCommands,
     &DateTimeCommands,
+    &DeviceCommands,
+    &ZipCommands,
+    &StatisticsCommands,
 };
 
 struct Table {

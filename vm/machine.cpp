@@ -51,7 +51,7 @@ constexpr uint32_t kRecordSize = 300;
 constexpr int32_t kLocalMarker = -12345;
 constexpr uint32_t kArrayHeader = 40;
 constexpr uint32_t kStackMargin = 1024;
-constexpr uint32_t kMaxStackSize = 1u << 30;
+constexpr uint32_t kMaxStackSize = 64u << 20;
 constexpr int32_t kMaxCodeSize = 256 << 20;
 constexpr int32_t kMaxGlobalSize = 1 << 30;
 constexpr int32_t kMaxIncludeCount = 1 << 20;
@@ -918,6 +918,7 @@ int Machine::Execute(int& countdown, uint32_t generation) {
   uint32_t pc = current_.load(std::memory_order_relaxed);
   const Instr* in;
   bool programEnded = false;
+  int ended = -1;  // instructions run when an instruction ended the slice early
 
 #define DISPATCH()                       \
   do {                                   \
@@ -943,8 +944,14 @@ int Machine::Execute(int& countdown, uint32_t generation) {
 #define LCELL(i) (B + static_cast<uint32_t>(frame_ + U(in->value[i]) + U(in->offset[i])))
 #define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, pc, i, frame_)), in->offset[i])
 #define RESOLVE() Resolve(*in, pc)
+#define END_SLICE()                              \
+  do {                                           \
+    if (ended < 0) ended = budget - countdown;   \
+    countdown = 0;                               \
+  } while (0)
+#define EXECUTED() (ended >= 0 ? ended : budget - countdown)
 #define CHECK_GENERATION() \
-  if (generation_ != generation) return budget - countdown
+  if (generation_ != generation) return EXECUTED()
 
   DISPATCH();
 
@@ -952,7 +959,7 @@ L_Unknown: {
   char message[64];
   std::snprintf(message, sizeof message, "Unknown Instruction %d", in->opcode);
   ReportError(message, pc);
-  countdown = 0;
+  END_SLICE();
   programEnded = true;
   goto done;
 }
@@ -1116,7 +1123,7 @@ L_Sub01: IndexCell(*in, pc, 0, frame_); IndexCell(*in, pc, 1, frame_); NEXT();
 L_Block132: BlockCopy132(*in); NEXT();
 L_Block133: BlockCopy133(*in, pc); NEXT();
 L_CheckIndex:
-  if (!CheckedIndex(*in, pc)) countdown = 0;
+  if (!CheckedIndex(*in, pc)) END_SLICE();
   NEXT();
 
   // Jumps.
@@ -1181,28 +1188,28 @@ L_Return:
   frame_ = frameStack_[callDepth_];
   NEXT();
 L_End:
-  countdown = 0;
+  END_SLICE();
   programEnded = true;
   goto done;
 L_CreateArray:
   RESOLVE();
   if (!CreateArray()) {
     ReportError("Array is too large", pc);
-    countdown = 0;
+    END_SLICE();
   }
   NEXT();
 
   // Command range.
 L_Sync:
   budget_ = kFrameBudget;
-  countdown = 0;
+  END_SLICE();
   current_.store(pc, std::memory_order_relaxed);
   if (hooks_.onSync) hooks_.onSync();
   CHECK_GENERATION();
   NEXT();
 L_Swap:
   budget_ = kFrameBudget;
-  countdown = 0;
+  END_SLICE();
   current_.store(pc, std::memory_order_relaxed);
   if (hooks_.onSwap) hooks_.onSwap();
   CHECK_GENERATION();
@@ -1229,11 +1236,11 @@ L_Command: {
 stack_overflow:
   stackOverflow_ = false;
   ReportError(kNoMemory, pc);
-  countdown = 0;
+  END_SLICE();
   programEnded = true;
 
 done: {
-  const int executed = budget - countdown;
+  const int executed = EXECUTED();
   if (programEnded) {
     current_.store(pc, std::memory_order_relaxed);
     Unload();
@@ -1255,6 +1262,8 @@ done: {
 #undef ACELL
 #undef RESOLVE
 #undef CHECK_GENERATION
+#undef END_SLICE
+#undef EXECUTED
 }
 
 }  // namespace ZYR

@@ -1,0 +1,316 @@
+// Control flow: jumps, subroutines, function calls with the value stack, slices and budgets,
+// the end of a program and unknown instructions.
+#include <climits>
+
+#include "tests/vm/vm_test_util.h"
+
+using namespace vmtest;
+using ZYR::Machine;
+using ZYR::MachineHooks;
+
+namespace {
+
+TEST(Flow, JumpsLandOnTheirTarget) {
+  Machine m;
+  Program p;
+  p.Add(93, {G(0), Imm(3)});                 // 0: counter = 3
+  const int loop = p.Next();
+  p.Add(2, {G(4)});                          // 1: visits += 1
+  p.Add(24, {G(0)});                         // 2: counter -= 1
+  p.Add(135, {V(loop), G(0)});               // 3: if counter != 0 goto 1
+  p.Add(136, {V(p.Next() + 2), G(0)});       // 4: if counter == 0 skip the next
+  p.Add(93, {G(8), Imm(99)});                // 5: skipped
+  p.Add(218, {V(p.Next() + 2)});             // 6: goto 8
+  p.Add(93, {G(8), Imm(98)});                // 7: skipped
+  p.Add(2, {G(12)});                         // 8
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(4), 3);
+  EXPECT_EQ(m.GlobalInt(8), 0);
+  EXPECT_EQ(m.GlobalInt(12), 1);
+}
+
+TEST(Flow, JumpToInstructionZero) {
+  Machine m;
+  Program p;
+  p.Add(2, {G(0)});
+  p.Add(227);
+  p.Add(218, {V(0)});
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.RunSlice(), 2);
+  EXPECT_EQ(m.RunSlice(), 3);  // jump, increment, sync
+  EXPECT_EQ(m.GlobalInt(0), 2);
+}
+
+TEST(Flow, BudgetBeforeAndAfterTheFirstFrame) {
+  Machine m;
+  int syncs = 0, swaps = 0, ends = 0;
+  MachineHooks hooks;
+  hooks.onSync = [&] { ++syncs; };
+  hooks.onSwap = [&] { ++swaps; };
+  hooks.onEndOfSlice = [&] { ++ends; };
+  m.SetHooks(hooks);
+  Program p;
+  p.Add(2, {G(0)});
+  p.Add(135, {V(0), Imm(1)});  // loop forever
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.Budget(), 20000);
+  EXPECT_EQ(m.RunSlice(), 20000);
+  EXPECT_EQ(m.RunSlice(), 20000);
+  EXPECT_EQ(ends, 2);
+
+  Program q;
+  q.Add(985);                    // 0: frame-ending swap
+  q.Add(2, {G(0)});              // 1
+  q.Add(218, {V(1)});            // 2: loop forever
+  ASSERT_TRUE(Load(m, q));
+  EXPECT_EQ(m.RunSlice(), 1);
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(m.Budget(), 1000000);
+  EXPECT_EQ(m.RunSlice(), 1000000);
+  EXPECT_EQ(m.GlobalInt(0), 500000);
+
+  // A new program starts again with the small budget.
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.Budget(), 20000);
+  EXPECT_EQ(m.RunSlice(), 20000);
+  EXPECT_EQ(syncs, 0);
+}
+
+TEST(Flow, EndOfProgramUnloadsAndReportsOnce) {
+  for (int ending : {224, 225, 223}) {
+    Machine m;
+    int ends = 0, unloads = 0, slices = 0;
+    MachineHooks hooks;
+    hooks.onProgramEnd = [&] { ++ends; };
+    hooks.onUnloadEngine = [&] { ++unloads; };
+    hooks.onEndOfSlice = [&] { ++slices; };
+    m.SetHooks(hooks);
+    Program p;
+    p.Add(2, {G(0)});
+    p.Add(ending);
+    p.Add(2, {G(0)});
+    ASSERT_TRUE(Load(m, p));
+    EXPECT_EQ(m.RunSlice(), 2);
+    EXPECT_FALSE(m.IsLoaded());
+    EXPECT_TRUE(m.IsFinished());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(unloads, 1);
+    EXPECT_EQ(slices, 0);
+    EXPECT_EQ(m.RunSlice(), 0);
+    m.Unload();
+    m.Unload();
+    EXPECT_EQ(unloads, 3);
+    EXPECT_EQ(m.CurrentLine(), 0);
+  }
+}
+
+TEST(Flow, UnknownInstructionsStopTheProgram) {
+  for (int opcode : {0, 1, 23, 91, 137, 150, 163, 176, 189, 202, 216, 258, 430, 1097, 1279, -5}) {
+    Machine m;
+    int ends = 0;
+    MachineHooks hooks;
+    hooks.onProgramEnd = [&] { ++ends; };
+    m.SetHooks(hooks);
+    Program p;
+    p.Add(2, {G(0)});
+    p.Add(opcode);
+    ASSERT_TRUE(Load(m, p));
+    EXPECT_EQ(m.RunSlice(), 2);
+    EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction " + std::to_string(opcode));
+    EXPECT_FALSE(m.IsLoaded());
+    EXPECT_EQ(ends, 1);
+  }
+}
+
+TEST(Flow, RunningOffTheEndOrJumpingOutsideMeetsOpcodeZero) {
+  for (int target : {-1, 1000000, INT_MIN}) {
+    Machine m;
+    Program p;
+    p.Add(218, {V(target)});
+    ASSERT_TRUE(Load(m, p));
+    m.RunSlice();
+    EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0") << target;
+    EXPECT_FALSE(m.IsLoaded());
+  }
+  Machine m;
+  Program p;
+  p.Add(2, {G(0)});
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.RunSlice(), 2);  // the spare zero record after the last one
+  EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0");
+}
+
+TEST(Flow, SubroutinesAndTheDepthCap) {
+  Machine m;
+  Program p;
+  p.Add(221, {V(4)});          // 0: gosub 4
+  p.Add(2, {G(0)});            // 1: back here
+  p.Add(227);                  // 2
+  p.Add(224);                  // 3
+  p.Add(2, {G(4)});            // 4: subroutine
+  p.Add(223);                  // 5: return
+  ASSERT_TRUE(Load(m, p));
+  m.RunSlice();
+  ASSERT_TRUE(m.IsLoaded());
+  EXPECT_EQ(m.GlobalInt(0), 1);
+  EXPECT_EQ(m.GlobalInt(4), 1);
+  EXPECT_EQ(m.CallDepth(), 0);
+
+  // Recursing 150 deep: the depth stays at 100.
+  Program q;
+  q.Add(2, {G(0)});                        // 0: depth counter
+  q.Add(61, {G(0), Imm(150), G(4)});       // 1: more = counter < 150
+  q.Add(136, {V(4), G(4)});                // 2
+  q.Add(221, {V(0)});                      // 3: gosub 0
+  q.Add(227);                              // 4
+  ASSERT_TRUE(Load(m, q));
+  m.RunSlice();
+  EXPECT_EQ(m.GlobalInt(0), 150);
+  EXPECT_EQ(m.CallDepth(), 100);
+}
+
+// sum(n) = n + sum(n - 1), sum(0) = 0, with a large frame so that the stack doubles. The
+// caller's local n is read after the inner call returns, and the result goes to a caller
+// local through frame cell 0, so both survive the stack's moves.
+Program RecursiveSum(int n, int frameSize) {
+  Program p;
+  p.Add(219, {G(0), Imm(n)});              // 0: args: result -> global 0, n
+  p.Add(222, {V(4), V(frameSize)});        // 1: call sum
+  p.Add(220, {V(frameSize)});              // 2
+  p.Add(227);                              // 3
+  // sum: cell 0 result destination, 4 n, 8 inner result, 12 flag, 16 n - 1, 20 total
+  p.Add(57, {L(4), Imm(0), L(12)});        // 4: flag = n == 0
+  p.Add(136, {V(8), L(12)});               // 5: if !flag goto 8
+  p.Add(89, {V(0), Imm(0)});               // 6: result 0
+  p.Add(223);                              // 7
+  p.Add(48, {L(4), Imm(1), L(16)});        // 8
+  p.Add(219, {L(8), L(16)});               // 9: args: result -> local 8, n - 1
+  p.Add(222, {V(4), V(frameSize)});        // 10
+  p.Add(220, {V(frameSize)});              // 11
+  p.Add(47, {L(4), L(8), L(20)});          // 12
+  p.Add(89, {V(0), L(20)});                // 13
+  p.Add(223);                              // 14
+  return p;
+}
+
+TEST(Flow, RecursionDoublesTheStackAndKeepsCallerLocals) {
+  Machine m;
+  ASSERT_TRUE(Load(m, RecursiveSum(90, 400)));
+  EXPECT_EQ(m.StackSize(), 10240u);
+  m.RunSlice();
+  ASSERT_TRUE(m.IsLoaded()) << ZYR::LastErrorText();
+  EXPECT_EQ(m.GlobalInt(0), 90 * 91 / 2);
+  EXPECT_GE(m.StackSize(), 40960u);
+  EXPECT_EQ(m.CallDepth(), 0);
+}
+
+TEST(Flow, RunawayRecursionEndsWithAMemoryError) {
+  Machine m;
+  Program p;
+  p.Add(219, {G(0)});
+  p.Add(222, {V(0), V(1 << 20)});  // recurse forever with 1 MiB frames
+  ASSERT_TRUE(Load(m, p));
+  m.RunSlice();
+  EXPECT_FALSE(m.IsLoaded());
+  EXPECT_EQ(ZYR::LastErrorText(), "Memory Error : Device ran out of memory");
+}
+
+TEST(Flow, FunctionResultsAndBlockArguments) {
+  Machine m;
+  Program p;
+  // Global 100..139 holds a 40-byte block filled with 1..10; it is passed by value.
+  for (int i = 0; i < 10; ++i) p.Add(93, {G(100 + 4 * i), Imm(i + 1)});
+  const int call = p.Next();
+  p.Add(219, {Kind(1, 200), Block(40, 100, 40), Imm(7)});   // result block -> global 200
+  p.Add(222, {V(call + 5), V(64)});
+  p.Add(220, {V(64)});
+  p.Add(227);
+  p.Add(224);
+  // f: cell 0 destination, 4..43 the block, 44 the 7. Returns the block with its first cell
+  // replaced by 7, as a 40-byte block result.
+  p.Add(106, {L(4), L(44)});
+  p.Add(90, {V(0), Kind(0, 4, 40)});
+  p.Add(223);
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(200), 7);
+  for (int i = 1; i < 10; ++i) EXPECT_EQ(m.GlobalInt(200 + 4 * i), i + 1);
+  EXPECT_EQ(m.GlobalInt(100), 1);  // passed by value
+}
+
+TEST(Flow, BlockArgumentLargerThanTheStackGrowsItFirst) {
+  Machine m;
+  Program p;
+  p.globalSize = 65536;
+  p.Add(93, {G(40000), Imm(5)});
+  p.Add(219, {G(0), Block(40, 0, 50000)});  // 50000 bytes from global 0
+  p.Add(222, {V(5), V(50004)});
+  p.Add(220, {V(50004)});
+  p.Add(227);
+  p.Add(89, {V(0), L(4 + 40000)});  // 5: return the cell that held 5
+  p.Add(223);
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(0), 5);
+  EXPECT_GE(m.StackSize(), 65536u);
+}
+
+TEST(Flow, BlockCopies) {
+  Machine m;
+  Program p;
+  for (int i = 0; i < 4; ++i) p.Add(93, {G(16 + 4 * i), Imm(10 + i)});
+  p.Add(132, {V(48), V(16, 1), V(16)});       // copy 16 bytes 16.. -> 48..
+  p.Add(132, {V(20), V(0, 0), V(8)});         // clear 20..27
+  p.Add(105, {L(0), Imm(77)});
+  p.Add(132, {V(8, -12345), V(0, 1), V(4)});  // frame: copy local 0 -> local 8
+  p.Add(191, {G(80), L(8)});
+  p.Add(132, {V(0), V(4, 1), V(-1)});         // a copy past the end of memory is refused
+  // 133: global block (kind 40) <- array element, and back.
+  p.Add(226, {G(200), Imm(8 << 12), Imm(3)});
+  p.Add(93, {G(204), Imm(2)});
+  p.Add(133, {V(8), A(200, G(204)), Kind(40, 48)});  // element 2 <- globals 48..55
+  p.Add(133, {V(8), Kind(40, 100), A(200, Imm(2))});  // globals 100.. <- element 2
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(48), 10);
+  EXPECT_EQ(m.GlobalInt(60), 13);
+  EXPECT_EQ(m.GlobalInt(16), 10);
+  EXPECT_EQ(m.GlobalInt(20), 0);
+  EXPECT_EQ(m.GlobalInt(24), 0);
+  EXPECT_EQ(m.GlobalInt(28), 13);
+  EXPECT_EQ(m.GlobalInt(80), 77);
+  EXPECT_EQ(m.GlobalInt(100), 10);
+  EXPECT_EQ(m.GlobalInt(104), 11);
+}
+
+TEST(Flow, StopRequestLetsTheSliceRunOn) {
+  Machine m;
+  MachineHooks hooks;
+  hooks.onSync = [&] { m.RequestStop(); };
+  m.SetHooks(hooks);
+  Program p;
+  p.Add(227);
+  p.Add(2, {G(0)});
+  p.Add(218, {V(0)});
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.RunSlice(), 1);
+  EXPECT_TRUE(m.IsFinished());
+  EXPECT_TRUE(m.IsLoaded());
+  EXPECT_EQ(m.RunSlice(), 0);
+}
+
+TEST(Flow, CurrentLineFollowsTheInstruction) {
+  Machine m;
+  int lineAtSync = -1;
+  MachineHooks hooks;
+  hooks.onSync = [&] { lineAtSync = m.CurrentLine(); };
+  m.SetHooks(hooks);
+  Program p;
+  p.Add(2, {G(0)}, -1, 10);
+  p.Add(227, {}, -1, 11);
+  p.Add(2, {G(0)}, -1, 12);
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.CurrentLine(), 10);
+  m.RunSlice();
+  EXPECT_EQ(lineAtSync, 11);
+  EXPECT_EQ(m.CurrentLine(), 12);
+}
+
+}  // namespace

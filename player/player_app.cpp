@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
@@ -48,6 +49,9 @@ void PlayerApp::ConnectMachine() {
   hooks.onSwap = [] { Swap(); };
   hooks.onProgramEnd = [this] { SetState(kFinished); };
   hooks.onUnloadEngine = [] {
+    SetClearColor(0, 0, 0);
+    SetViewOffset(0, 0);
+    Input().textInputActive = false;
     ResetEngine();
     Update(0);
   };
@@ -59,6 +63,7 @@ void PlayerApp::Begin() {
   Files::SetCurrentDir("");
   Files::MakeFolder("media");
   Files::SetCurrentDir("media");
+  if (setup.height > 0 && setup.width > 0) SetDisplayAspect(float(setup.width) / float(setup.height));
 
   appFileName = ExecutableName() + ".byc";
   if (!Files::FileExists(appFileName.c_str())) appFileName.clear();
@@ -67,7 +72,10 @@ void PlayerApp::Begin() {
   quitOnEnd = 1;
   char cwd[512];
   if (getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
-  if (!machine.Load(appFileName.c_str())) {
+  // The machine opens a host path: the file layer finds it (write area first, then read area).
+  std::string programPath;
+  if (!appFileName.empty()) Files::FindFileToRead(appFileName.c_str(), &programPath);
+  if (!machine.Load(programPath.c_str())) {
     std::string error = LastErrorText();
     if (error.rfind("Version Error : ", 0) != 0) Message(error.c_str());
     // The error callback has normally stopped the run already; make sure a failed load never

@@ -5,9 +5,13 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/default_media.h"
+#include "engine/core/display.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
+#include "engine/input/input_state.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -41,6 +45,18 @@ void Guarded(Step step, bool* quit) {
     Platform::ShowMessageBox("Error", text.c_str(), false);
     *quit = true;
   }
+}
+
+// Window positions reach the input state in virtual coordinates, touches are timed by the
+// engine's clock.
+void InstallInputHooks() {
+  InputHooks hooks;
+  hooks.deviceToVirtual = [](float dx, float dy, float* vx, float* vy) {
+    *vx = DeviceToVirtualX(dx);
+    *vy = DeviceToVirtualY(dy);
+  };
+  hooks.clock = [] { return Timer(); };
+  SetInputHooks(hooks);
 }
 
 void FailStart(const char* what) {
@@ -90,7 +106,10 @@ int RunPlayer(int argc, char** argv) {
   app.setup = setup;
   app.commandLine = JoinArguments(argc, argv);
   SetErrorCallback(PlayerErrorCallback);
+  ReservedDisplaySetting1(setup.resolutionMode);
   Files::SetCurrentDir("media");
+  // The engine writes its own default images and the standby screen's artwork.
+  SetDefaultMediaLevel(2);
 
   if (!InitGraphics()) {
     // The reason has been reported; a player without graphics cannot run anything.
@@ -98,6 +117,7 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
   InitEngine();
+  InstallInputHooks();
 
   bool quit = false;
   Guarded([&] { app.Begin(); }, &quit);

@@ -1,6 +1,7 @@
 // The player window's event handling.
 #include "player/window_events.h"
 
+#include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_state.h"
 #include "player/key_map.h"
@@ -11,11 +12,8 @@ namespace {
 // Set on every resize: while maximised, the window stays on top whenever it is active.
 bool gMaximised = false;
 bool gLeftButtonDown = false;
-ResumedHandler gResumed = nullptr;
 
 }  // namespace
-
-void SetResumedHandler(ResumedHandler handler) { gResumed = handler; }
 
 bool HandleWindowEvent(const Platform::WindowEvent& e) {
   using Platform::WindowEventType;
@@ -29,7 +27,8 @@ bool HandleWindowEvent(const Platform::WindowEvent& e) {
       break;
     case WindowEventType::Activated:
       if (gMaximised) Platform::SetWindowAlwaysOnTop(true);
-      if (gResumed) gResumed();
+      // The display ignores the first activation, which is the window appearing.
+      NotifyWindowActivated();
       break;
     case WindowEventType::Deactivated:
       if (gMaximised) Platform::SetWindowAlwaysOnTop(false);

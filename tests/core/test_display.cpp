@@ -1,0 +1,251 @@
+// Display geometry, conversions, colours and frame-rate rules, without a window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/display.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame.h"
+#include "engine/core/frame_stats.h"
+
+namespace ZYR {
+namespace {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetDisplayState(); }
+};
+
+struct LetterboxCase {
+  int deviceW, deviceH, virtualW, virtualH;
+  float aspect;  // 0: follow the virtual resolution
+  float viewX, viewY, viewW, viewH;
+  float borderX, borderY;
+  int clipX, clipY, clipW, clipH;
+};
+
+TEST_F(DisplayTest, LetterboxTable) {
+  const LetterboxCase cases[] = {
+      // Portrait area in a wide window: 66.67 rounds to 67 for both the offset and the width.
+      {200, 100, 100, 100, 2.0f / 3.0f, 67, 0, 67, 100, 100.0f, 0, 67, 0, 67, 100},
+      // Square virtual space in a wide window: borders left and right.
+      {200, 100, 100, 100, 0, 50, 0, 100, 100, 50, 0, 50, 0, 100, 100},
+      // Tall window: borders top and bottom, in virtual units of the other axis.
+      {100, 300, 320, 480, 0, 0, 75, 100, 150, 0, 240, 0, 75, 100, 150},
+      // Same aspect: the whole window, no borders.
+      {640, 480, 4, 3, 0, 0, 0, 640, 480, 0, 0, 0, 0, 640, 480},
+      // Half-pixel offset rounds first; borders come from the rounded values.
+      {101, 100, 100, 100, 0, 1, 0, 100, 100, 1, 0, 1, 0, 100, 100},
+      // Fixed wide aspect in a square window.
+      {300, 300, 100, 100, 3.0f, 0, 100, 300, 100, 0, 100, 0, 100, 300, 100},
+  };
+  for (const LetterboxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.deviceW << "x" << c.deviceH << " virtual " << c.virtualW << "x" << c.virtualH
+                                    << " aspect " << c.aspect);
+    ResetDisplayState();
+    UpdateDeviceSize(c.deviceW, c.deviceH);
+    SetVirtualResolution(c.virtualW, c.virtualH);
+    if (c.aspect != 0) SetDisplayAspect(c.aspect);
+    const DisplayState& d = Display();
+    EXPECT_FLOAT_EQ(d.viewX, c.viewX);
+    EXPECT_FLOAT_EQ(d.viewY, c.viewY);
+    EXPECT_FLOAT_EQ(d.viewWidth, c.viewW);
+    EXPECT_FLOAT_EQ(d.viewHeight, c.viewH);
+    EXPECT_NEAR(d.borderX, c.borderX, 1e-4);
+    EXPECT_NEAR(d.borderY, c.borderY, 1e-4);
+    EXPECT_EQ(d.clipX, c.clipX);
+    EXPECT_EQ(d.clipY, c.clipY);
+    EXPECT_EQ(d.clipWidth, c.clipW);
+    EXPECT_EQ(d.clipHeight, c.clipH);
+    EXPECT_NEAR(d.stretch, d.displayAspect / (float(c.virtualW) / c.virtualH), 1e-6);
+  }
+}
+
+TEST_F(DisplayTest, ZeroSizeWindowKeepsTheLastGeometry) {
+  UpdateDeviceSize(200, 100);
+  SetDisplayAspect(-1);  // follow the device
+  const DisplayState before = Display();
+  UpdateDeviceSize(0, 0);
+  UpdateDeviceSize(0, 50);
+  const DisplayState& d = Display();
+  EXPECT_EQ(d.deviceWidth, 200);
+  EXPECT_EQ(d.deviceHeight, 100);
+  EXPECT_FLOAT_EQ(d.displayAspect, before.displayAspect);
+  EXPECT_FLOAT_EQ(d.viewWidth, before.viewWidth);
+  EXPECT_TRUE(std::isfinite(d.borderX));
+  EXPECT_TRUE(std::isfinite(DeviceToVirtualX(10)));
+  // Following the device: a resize changes the aspect.
+  UpdateDeviceSize(100, 100);
+  EXPECT_FLOAT_EQ(d.displayAspect, 1.0f);
+}
+
+TEST_F(DisplayTest, VirtualResolutionAndReportedSize) {
+  SetVirtualResolution(0, -5);
+  EXPECT_EQ(GetVirtualWidth(), 1);
+  EXPECT_EQ(GetVirtualHeight(), 1);
+  UpdateDeviceSize(320, 240);
+  EXPECT_EQ(GetDeviceWidth(), 320);
+  SetReportedDeviceSize(640, 960);
+  EXPECT_EQ(GetDeviceWidth(), 640);
+  EXPECT_EQ(GetDeviceHeight(), 960);
+}
+
+TEST_F(DisplayTest, ScissorAndScreenBounds) {
+  UpdateDeviceSize(200, 100);
+  SetVirtualResolution(100, 100);  // area 50..150, borderX 50
+  EXPECT_FLOAT_EQ(GetScreenBoundsLeft(), 0);
+  EXPECT_FLOAT_EQ(GetScreenBoundsRight(), 100);
+
+  // Corners in either order; y is flipped (origin bottom-left).
+  SetScissor(50, 75, 10, 25);
+  const DisplayState& d = Display();
+  EXPECT_EQ(d.clipX, 60);
+  EXPECT_EQ(d.clipY, 25);
+  EXPECT_EQ(d.clipWidth, 40);
+  EXPECT_EQ(d.clipHeight, 50);
+  EXPECT_FLOAT_EQ(GetScreenBoundsTop(), 0);
+
+  // All zeros: no clipping at all, the bounds include the borders - and stays so on resize.
+  SetScissor(0, 0, 0, 0);
+  EXPECT_EQ(d.clipX | d.clipY | d.clipWidth | d.clipHeight, 0);
+  EXPECT_FLOAT_EQ(GetScreenBoundsLeft(), -50);
+  EXPECT_FLOAT_EQ(GetScreenBoundsRight(), 150);
+  EXPECT_FLOAT_EQ(GetScreenBoundsTop(), 0);
+  EXPECT_FLOAT_EQ(GetScreenBoundsBottom(), 100);
+  UpdateDeviceSize(300, 100);
+  EXPECT_EQ(d.clipX | d.clipY | d.clipWidth | d.clipHeight, 0);
+}
+
+TEST_F(DisplayTest, VirtualDeviceConversions) {
+  UpdateDeviceSize(200, 100);
+  SetVirtualResolution(100, 100);
+  EXPECT_EQ(VirtualToDeviceX(0), 50);
+  EXPECT_EQ(VirtualToDeviceX(100), 150);
+  EXPECT_EQ(VirtualToDeviceY(25), 25);
+  EXPECT_FLOAT_EQ(DeviceToVirtualX(100), 50);
+  EXPECT_FLOAT_EQ(DeviceToVirtualX(0), -50);
+  EXPECT_FLOAT_EQ(DeviceToVirtualY(75), 75);
+}
+
+TEST_F(DisplayTest, WorldScreenConversionsInBothZoomModes) {
+  SetVirtualResolution(100, 200);
+  SetViewOffset(10, 20);
+  SetViewZoom(2);
+  // Mode 0: about the top-left corner.
+  EXPECT_FLOAT_EQ(WorldToScreenX(15), 10);
+  EXPECT_FLOAT_EQ(WorldToScreenY(30), 20);
+  EXPECT_FLOAT_EQ(ScreenToWorldX(10), 15);
+  EXPECT_FLOAT_EQ(ScreenToWorldY(20), 30);
+  // Mode 1: about the centre of the virtual screen.
+  SetViewZoomMode(5);
+  EXPECT_EQ(Display().viewZoomMode, 1);
+  EXPECT_FLOAT_EQ(WorldToScreenX(60), 50 + 2 * (60 - 10 - 50));
+  EXPECT_FLOAT_EQ(WorldToScreenY(120), 100 + 2 * (120 - 20 - 100));
+  for (float v : {-37.5f, 0.0f, 12.25f, 480.0f}) {
+    EXPECT_NEAR(ScreenToWorldX(WorldToScreenX(v)), v, 1e-3);
+    EXPECT_NEAR(ScreenToWorldY(WorldToScreenY(v)), v, 1e-3);
+  }
+  SetViewZoom(0);
+  EXPECT_FLOAT_EQ(GetViewZoom(), 0.001f);
+  SetViewZoom(std::nanf(""));
+  EXPECT_FLOAT_EQ(GetViewZoom(), 0.001f);
+}
+
+TEST_F(DisplayTest, ColoursClampWithoutTouchingNeighbours) {
+  SetBorderColor(-1, 300, 5);
+  EXPECT_EQ(Display().borderColor, 0x00FF05u);
+  SetClearColor(-200, -1, 1000);
+  EXPECT_EQ(Display().clearColor, 0x0000FFu);
+  EXPECT_EQ(Display().borderColor, 0x00FF05u);  // differed from the old clear colour: stays
+
+  ResetDisplayState();
+  SetClearColor(10, 20, 30);  // border equalled the old clear colour (black): follows
+  EXPECT_EQ(Display().borderColor, 0x0A141Eu);
+  SetBorderColor(1, 2, 3);
+  SetClearColor(4, 5, 6);
+  EXPECT_EQ(Display().borderColor, 0x010203u);
+}
+
+TEST_F(DisplayTest, OrientationBookkeeping) {
+  EXPECT_EQ(GetOrientation(), 1);
+  SetOrientationAllowed(0, 0, 1, 1);
+  EXPECT_EQ(GetOrientation(), 3);
+  SetOrientationAllowed(1, 1, 1, 1);
+  EXPECT_EQ(GetOrientation(), 3);  // still allowed: unchanged
+  SetOrientationAllowed(0, 0, 0, 1);
+  EXPECT_EQ(GetOrientation(), 4);
+  SetOrientationAllowed(0, 0, 0, 0);
+  EXPECT_EQ(GetOrientation(), 4);
+}
+
+TEST_F(DisplayTest, ResumedOnlyAfterTheFirstActivation) {
+  NotifyWindowActivated();
+  EXPECT_EQ(GetResumed(), 0);
+  NotifyWindowActivated();
+  EXPECT_EQ(GetResumed(), 1);
+  EXPECT_EQ(GetResumed(), 0);
+}
+
+TEST(FrameRateTest, SyncRateRules) {
+  // Without a window there is no swap interval, so vertical sync never becomes active.
+  SetSyncRate(60, 0);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 70.0f);
+  EXPECT_TRUE(Frame().sleepAllowed);
+  SetSyncRate(30, 1);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 30.0f);
+  EXPECT_FALSE(Frame().sleepAllowed);
+  EXPECT_FALSE(Frame().vsyncActive);
+  SetSyncRate(0.5f, 0);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 0.0f);
+  SetSyncRate(-3, 0);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 0.0f);
+  SetVSync(1);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 70.0f);
+  SetVSync(0);
+  EXPECT_FALSE(Frame().vsyncActive);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 70.0f);  // turning sync off leaves the cap
+}
+
+TEST(FrameRateTest, LimiterSleepsAllButThreeMilliseconds) {
+  struct { float minFrame; double since; int ms; } cases[] = {
+      {1.0f / 30, 0.0, 30},    // floor(33.3) = 33, minus 3
+      {1.0f / 60, 0.010, 3},   // floor(6.67) = 6
+      {1.0f / 60, 0.0136, 0},  // floor(3.07) = 3: not above 3, busy-wait only
+      {1.0f / 60, 0.05, 0},    // already late
+  };
+  for (const auto& c : cases) EXPECT_EQ(LimiterSleepMs(c.minFrame, c.since), c.ms) << c.minFrame << " " << c.since;
+}
+
+TEST(FrameRateTest, SlowFrameIsCappedAfterSmoothing) {
+  SetSyncRate(0, 0);
+  Swap();
+  Frame().fpsSmoothed = 60;
+  Sleep(300);
+  Swap();
+  EXPECT_FLOAT_EQ(GetFrameTime(), 0.2f);
+  // Smoothed with the measured 0.3 s or more (57.17 or less), not the capped 0.2 s (57.25).
+  EXPECT_LT(FrameStats::ScreenFPS(), 57.2f);
+}
+
+TEST(FrameRateTest, TimersAndSleep) {
+  const auto start = std::chrono::steady_clock::now();
+  Sleep(-5);
+  Sleep(-2147483647);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+
+  SetSyncRate(0, 0);
+  Swap();
+  Sleep(50);
+  ResetTimer();
+  EXPECT_LT(Timer(), 0.05f);
+  EXPECT_EQ(GetSeconds(), 0);
+  EXPECT_LT(GetMilliseconds(), 50);
+  Swap();
+  // The frame marks moved with the timer: the frame that spans the reset is not inflated.
+  EXPECT_GE(GetFrameTime(), 0.04f);
+  EXPECT_LT(GetFrameTime(), 0.2f);
+}
+
+}  // namespace
+}  // namespace ZYR

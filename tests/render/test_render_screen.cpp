@@ -1,0 +1,336 @@
+// Screen tests: a real window and GL context (Xvfb + Mesa under the test script), pixels read
+// back from the back buffer after drawing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/display.h"
+#include "engine/core/engine.h"
+#include "engine/core/frame.h"
+#include "engine/core/report.h"
+#include "engine/files/file_paths.h"
+#include "engine/render/builtin_shaders.h"
+#include "engine/render/debug_lines.h"
+#include "engine/render/gl_api.h"
+#include "engine/render/render_state.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_registry.h"
+#include "platform/window.h"
+
+namespace ZYR {
+void LoadShader(int id, const char* vertexFile, const char* pixelFile);
+void SetShaderConstantByName(int id, const char* name, float x, float y, float z, float w);
+
+namespace {
+
+bool screenReady = false;
+
+class ScreenEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char dir[] = "/tmp/zyr-render-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    home = dir;
+    setenv("HOME", dir, 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+    if (!Platform::InitVideo()) return;
+    Platform::WindowConfig config;
+    config.title = "render test";
+    config.width = 200;
+    config.height = 100;
+    if (!Platform::CreateMainWindow(config)) return;
+    if (!InitGraphics()) return;
+    InitEngine();
+    screenReady = true;
+  }
+  void TearDown() override {
+    if (screenReady) CleanUp();
+    Platform::ShutdownWindow();
+    if (!home.empty()) std::system(("rm -rf '" + home + "'").c_str());
+  }
+  std::string home;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+
+struct Pixel {
+  int r, g, b, a;
+};
+
+// Device pixel with the origin at the bottom-left, as GL counts rows.
+Pixel ReadPixel(int x, int y) {
+  uint8_t p[4] = {};
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+void ExpectPixel(int x, int y, Pixel want, int tolerance = 2) {
+  const Pixel got = ReadPixel(x, y);
+  EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
+  EXPECT_NEAR(got.a, want.a, tolerance) << "at " << x << "," << y;
+}
+
+// The 2D vertex layout: position (x, y, depth), uv, colour bytes.
+struct Vertex2D {
+  float x, y, z;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+static_assert(sizeof(Vertex2D) == 24);
+
+// One quad in virtual units: top-left, bottom-left, top-right, bottom-right; 0,1,2, 2,1,3.
+void DrawQuad(cShader* shader, float x1, float y1, float x2, float y2, Pixel c, float depth = 0.5f) {
+  const uint8_t r = static_cast<uint8_t>(c.r), g = static_cast<uint8_t>(c.g), b = static_cast<uint8_t>(c.b),
+                a = static_cast<uint8_t>(c.a);
+  const Vertex2D v[4] = {
+      {x1, y1, depth, 0, 0, r, g, b, a},
+      {x1, y2, depth, 0, 1, r, g, b, a},
+      {x2, y1, depth, 1, 0, r, g, b, a},
+      {x2, y2, depth, 1, 1, r, g, b, a},
+  };
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  Renderer::BindVertexBuffer(0);
+  shader->Use();
+  shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, sizeof(Vertex2D), &v[0].x);
+  shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, sizeof(Vertex2D), true, &v[0].r);
+  shader->DrawIndices(6, indices);
+}
+
+cShader* ColorShader() { return GetBuiltInShader(BuiltInShader::Color2D); }
+
+void WriteFile(const char* name, const char* text) {
+  const std::string path = Files::MakeWritePath(name);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text, f);
+  std::fclose(f);
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!screenReady) GTEST_SKIP() << "no display";
+    ResetEngine();
+    SetVirtualResolution(100, 100);  // 200 x 100 window: displayed area x 50..150
+    SetErrorMode(1);
+    GetErrorOccurred();
+    ClearScreen();
+  }
+};
+
+TEST_F(ScreenTest, ClearColourAndBorderColourInTheBars) {
+  ASSERT_EQ(Display().deviceWidth, 200);
+  ASSERT_FLOAT_EQ(Display().viewX, 50);
+  SetBorderColor(0, 0, 255);
+  SetClearColor(255, 0, 0);  // the border differed from the old clear colour: it stays blue
+  ClearScreen();
+  ExpectPixel(10, 50, {0, 0, 255, 0});
+  ExpectPixel(190, 50, {0, 0, 255, 0});
+  ExpectPixel(100, 50, {255, 0, 0, 0});
+
+  SetBorderColor(0, 0, 0);
+  SetClearColor(0, 0, 0);
+  SetClearColor(0, 255, 0);  // border equalled the clear colour: it follows
+  ClearScreen();
+  ExpectPixel(10, 50, {0, 255, 0, 0});
+  ExpectPixel(100, 50, {0, 255, 0, 0});
+}
+
+TEST_F(ScreenTest, QuadSurvivesCullingAndIsClippedToTheDisplayedArea) {
+  Renderer::State2DOpaque();  // back faces culled
+  DrawQuad(ColorShader(), -50, 0, 150, 100, {0, 255, 0, 255});
+  ExpectPixel(100, 50, {0, 255, 0, 255});
+  ExpectPixel(10, 50, {0, 0, 0, 0});  // the border is outside the default clip
+
+  SetScissor(0, 0, 0, 0);  // no clipping at all
+  ClearScreen();
+  DrawQuad(ColorShader(), -50, 0, 150, 100, {0, 255, 0, 255});
+  ExpectPixel(10, 50, {0, 255, 0, 255});
+
+  SetScissor(50, 50, 0, 0);  // top-left quarter of the virtual screen
+  ClearScreen();
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 255, 255, 255});
+  ExpectPixel(75, 75, {255, 255, 255, 255});
+  ExpectPixel(125, 75, {0, 0, 0, 0});
+  ExpectPixel(75, 25, {0, 0, 0, 0});
+}
+
+TEST_F(ScreenTest, BlendModesUseTheirFactors) {
+  Renderer::SetDepthTest(false);
+  // Alpha: colour by source alpha; alpha by (1 - destination alpha, 1).
+  Renderer::SetBlendMode(1);
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 0, 0, 128});
+  ExpectPixel(100, 50, {128, 0, 0, 128});
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 0, 0, 128});
+  // colour 255*0.502 + 128*0.498 = 192; alpha 0.502*(1-0.502) + 0.502 = 0.752 -> 192
+  ExpectPixel(100, 50, {192, 0, 0, 192});
+
+  // Additive: colours add up.
+  ClearScreen();
+  Renderer::SetBlendMode(2);
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {100, 50, 0, 255});
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {100, 50, 0, 255});
+  ExpectPixel(100, 50, {200, 100, 0, 255});
+
+  // Opaque: replaces.
+  Renderer::SetBlendMode(0);
+  DrawQuad(ColorShader(), 0, 0, 100, 100, {10, 20, 30, 40});
+  ExpectPixel(100, 50, {10, 20, 30, 40});
+  Renderer::SetDepthTest(true);
+}
+
+TEST_F(ScreenTest, CompileAndLinkFailuresReportTheirTexts) {
+  WriteFile("good.vs", "attribute vec4 position; void main() { gl_Position = position; }\n");
+  WriteFile("good.ps", "void main() { gl_FragColor = vec4(1.0); }\n");
+  WriteFile("bad.vs", "void main() { gl_Position = nonsense; }\n");
+  WriteFile("bad.ps", "void main() { gl_FragColor = vec3(1.0) }\n");
+  WriteFile("needs.ps", "varying vec4 fromVertex; void main() { gl_FragColor = fromVertex; }\n");
+
+  LoadShader(1, "good.vs", "bad.ps");
+  EXPECT_EQ(LastErrorText(), "Pixel shader bad.ps failed to compile");
+  cShader* s = Shaders().GetItem(1);
+  ASSERT_NE(s, nullptr);  // registered although it failed
+  EXPECT_FALSE(s->IsValid());
+  EXPECT_STREQ(s->GetVertexLog(), "");
+  EXPECT_STRNE(s->GetPixelLog(), "");
+
+  LoadShader(2, "bad.vs", "good.ps");
+  EXPECT_EQ(LastErrorText(), "Vertex shader bad.vs failed to compile");
+  EXPECT_STRNE(Shaders().GetItem(2)->GetVertexLog(), "");
+
+  LoadShader(3, "good.vs", "needs.ps");
+  EXPECT_EQ(LastErrorText(),
+            "Vertex shader good.vs and pixel shader needs.ps failed to link, make sure any varying values used in the "
+            "pixel shader are output in the vertex shader");
+
+  LoadShader(4, "missing.vs", "good.ps");
+  EXPECT_EQ(LastErrorText(), "Failed to open vertex shader file missing.vs for reading");
+  LoadShader(5, "good.vs", "missing.ps");
+  EXPECT_EQ(LastErrorText(), "Failed to open pixel shader file missing.ps for reading");
+
+  LoadShader(1, "good.vs", "good.ps");
+  EXPECT_EQ(LastErrorText(), "Failed to load shader 1 - ID already exists");
+  LoadShader(0, "good.vs", "good.ps");
+  EXPECT_EQ(LastErrorText(), "Failed to load shader 0, ID must be greater than 0");
+  SetShaderConstantByName(77, "x", 0, 0, 0, 0);
+  EXPECT_EQ(LastErrorText(), "Failed to set constant for shader 77 - shader does not exist");
+
+  // An invalid shader draws nothing and reports nothing.
+  GetErrorOccurred();
+  s->DrawTriangles(0, 3);
+  EXPECT_EQ(GetErrorOccurred(), 0);
+
+  // A "#version" line in a user shader collides with the one put in front.
+  cShader versioned;
+  versioned.LoadFromSource("#version 120\nattribute vec4 position; void main() { gl_Position = position; }\n",
+                           "void main() { gl_FragColor = vec4(1.0); }\n");
+  EXPECT_FALSE(versioned.IsValid());
+}
+
+TEST_F(ScreenTest, UniformArraysAndDeferredConstants) {
+  cShader s;
+  s.LoadFromSource(
+      "attribute vec4 position; attribute vec4 color; uniform mat4 zyr_Ortho;\n"
+      "void main() { gl_Position = zyr_Ortho * position; }\n",
+      "uniform vec4 colors[3]; uniform float gain; uniform sampler2D texture0;\n"
+      "void main() { gl_FragColor = colors[2] * gain + colors[0] * 0.0 + texture2D(texture0, vec2(0.0)) * 0.0; }\n");
+  ASSERT_TRUE(s.IsValid());
+  const cShaderUniform* colors = s.FindUniform("colors");
+  ASSERT_NE(colors, nullptr);
+  EXPECT_EQ(colors->arraySize, 3);
+  EXPECT_EQ(colors->components, 4);
+  EXPECT_FALSE(s.HasUniform("colors[0]"));
+  EXPECT_FALSE(s.HasUniform("texture0"));  // samplers are not listed
+  EXPECT_TRUE(s.HasUniform("zyr_Ortho"));
+
+  s.SetConstantArray("colors", 2, 0, 1, 0, 1);
+  s.SetConstantArray("colors", 3, 1, 1, 1, 1);  // past the end: ignored
+  s.SetConstant("gain", 1, 0, 0, 0);
+  EXPECT_TRUE(s.IsPending("colors"));
+  Renderer::State2DOpaque();
+  DrawQuad(&s, 0, 0, 100, 100, {0, 0, 0, 0});
+  ExpectPixel(100, 50, {0, 255, 0, 255});
+
+  // Sent at Use(); the same value again queues nothing.
+  EXPECT_FALSE(s.IsPending("gain"));
+  s.SetConstant("gain", 1, 0, 0, 0);
+  EXPECT_FALSE(s.IsPending("gain"));
+  s.SetConstant("gain", 0.5f, 0, 0, 0);
+  EXPECT_TRUE(s.IsPending("gain"));
+  s.SetConstant("no such name", 1, 2, 3, 4);  // ignored
+
+  s.SetConstant("zyr_Ortho", 1, 2, 3, 4);
+  EXPECT_EQ(LastErrorText(), "Failed to set shader constant - tried to set vector values on a matrix");
+  const float m[16] = {};
+  s.SetConstantMatrix("gain", m);
+  EXPECT_EQ(LastErrorText(), "Failed to set shader constant - tried to set matrix values on a vector");
+  cShader::ReleaseAll();
+}
+
+TEST_F(ScreenTest, DrawingAnInactiveShaderIsReportedOnce) {
+  cShader* textured = GetBuiltInShader(BuiltInShader::Textured2D);
+  ColorShader()->Use();
+  textured->DrawTriangles(0, 3);
+  EXPECT_EQ(GetErrorOccurred(), 1);
+  EXPECT_EQ(LastErrorText(), "Tried to draw a shader that is not active");
+  textured->DrawTriangles(0, 3);
+  EXPECT_EQ(GetErrorOccurred(), 0);
+}
+
+TEST_F(ScreenTest, UnknownPrimitiveTypeIsATriangleList) {
+  cShader* s = ColorShader();
+  const Vertex2D v[6] = {
+      {0, 0, 0.5f, 0, 0, 255, 0, 255, 255},   {0, 100, 0.5f, 0, 0, 255, 0, 255, 255},
+      {100, 0, 0.5f, 0, 0, 255, 0, 255, 255}, {100, 0, 0.5f, 0, 0, 255, 0, 255, 255},
+      {0, 100, 0.5f, 0, 0, 255, 0, 255, 255}, {100, 100, 0.5f, 0, 0, 255, 0, 255, 255},
+  };
+  Renderer::State2DOpaque();
+  s->Use();
+  s->SetAttribFloat(s->GetAttribLocation("position"), 3, sizeof(Vertex2D), &v[0].x);
+  s->SetAttribBytes(s->GetAttribLocation("color"), 4, sizeof(Vertex2D), true, &v[0].r);
+  s->DrawPrimitives(7, 0, 6);
+  ExpectPixel(60, 10, {255, 0, 255, 255});
+  ExpectPixel(140, 90, {255, 0, 255, 255});
+}
+
+TEST_F(ScreenTest, DebugLinesAreDrawnByTheFrontPassAndEmptied) {
+  DrawLine(0, 50.5f, 100, 50.5f, 255, 255, -7);
+  EXPECT_EQ(QueuedDebugLineCount(), 1);
+  Render2DFront();
+  EXPECT_EQ(QueuedDebugLineCount(), 0);
+  const Pixel a = ReadPixel(100, 49), b = ReadPixel(100, 50);
+  const Pixel& hit = a.r > 200 ? a : b;
+  EXPECT_EQ(hit.r, 255);
+  EXPECT_EQ(hit.g, 255);
+  EXPECT_EQ(hit.b, 0);
+}
+
+TEST_F(ScreenTest, FramesRunWithTheRateRules) {
+  SetSyncRate(0, 0);
+  EXPECT_FALSE(Frame().vsyncActive);
+  for (int i = 0; i < 3; ++i) Sync();
+  EXPECT_GE(GetFrameTime(), 0.0f);
+  EXPECT_LE(GetFrameTime(), 0.2f);
+  SetSyncRate(60, 0);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 70.0f);
+  // Frames are capped at 70 per second whether or not the swap interval throttles.
+  const float start = Timer();
+  for (int i = 0; i < 7; ++i) Sync();
+  EXPECT_GE(Timer() - start, 6.0f / 70.0f);
+  SetSyncRate(0, 0);
+}
+
+TEST_F(ScreenTest, DefaultMediaWereWrittenToTheWriteRoot) {
+  for (const char* name : {"/JoystickOuter.png", "/JoystickInner.png", "/Button.png", "/ButtonDown.png", "/Arial.png",
+                           "/Missing.png"})
+    EXPECT_TRUE(Files::FileExistsInWriteArea(name)) << name;
+}
+
+}  // namespace
+}  // namespace ZYR

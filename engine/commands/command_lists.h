@@ -16,4 +16,5 @@ std::span<const CommandInfo> DateTimeCommands();
 std::span<const CommandInfo> DeviceCommands();
 std::span<const CommandInfo> ZipCommands();
 std::span<const CommandInfo> StatisticsCommands();
+std::span<const CommandInfo> FileCommands();
 }  // namespace ZYR

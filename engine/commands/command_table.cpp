@@ -28,6 +28,7 @@ constexpr TableFn kTables[] = {
     &DeviceCommands,
     &ZipCommands,
     &StatisticsCommands,
+    &FileCommands,
 };
 
 struct Table {

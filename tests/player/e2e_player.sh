@@ -5,6 +5,8 @@
 #    with exit code 0.
 # 2. With a program that never ends, the window with the setup's title opens; a second copy with
 #    the same title ends at once without a window; SIGTERM ends the first copy normally.
+# 3. A program that ends makes the player exit; an error stops the program with its line shown;
+#    an error in error mode 2 is shown as an uncaught exception and ends the player.
 set -u
 player="$1"
 asm="$2"
@@ -72,4 +74,20 @@ kill -0 "$first" 2>/dev/null && fail "first player did not end on SIGTERM"
 wait "$first"
 rc=$?
 [ "$rc" -eq 0 ] || fail "first player exited with $rc after SIGTERM"
+
+# 3. Programs that end, fail, or throw. Each must end the player by itself with exit code 0.
+run_program() {  # NAME SOURCE
+  printf '%b' "$2" > "$1.zasm"
+  "$asm" "$1.zasm" -o media/zyrplayer.byc 2> "$1.asm.err" || fail "could not assemble $1"
+  timeout 60 ./zyrplayer 2> "$1.err"
+  rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: player exited with $rc"
+}
+run_program ends '  sync\n  end\n'
+run_program fails '.var i f\n  sync\n  f = OpenToRead "a:b"\nloop: sync\n  jmp loop\n'
+grep -q "Invalid path for OpenToRead file, must be a relative path at line 3" fails.err ||
+  fail "the error was not shown with its line"
+run_program throws '.var i f\n  SetErrorMode 2\n  f = OpenToRead "a:b"\nloop: sync\n  jmp loop\n'
+grep -q "Uncaught exception: " throws.err || fail "no 'Uncaught exception' report"
+grep -q "Invalid path for OpenToRead file, must be a relative path" throws.err || fail "the exception lost its text"
 echo "PASS"

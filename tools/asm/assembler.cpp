@@ -649,10 +649,39 @@ static std::vector<std::string> CommandTokens(const CommandInfo& c) {
   return tokens;
 }
 
-static bool EncodeInstruction(EncodeContext& cx, const std::string& text, Record* rec) {
+// "DEST = Command args": the text before a top-level '=' that comes before any space-separated
+// word, or "" when the line has no result written that way.
+static std::string TakeResult(std::string* text) {
+  bool quoted = false;
+  int depth = 0;
+  for (size_t i = 0; i < text->size(); ++i) {
+    char c = (*text)[i];
+    if (quoted) {
+      if (c == '\\') ++i;
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') quoted = true;
+    else if (c == '[' || c == '(') ++depth;
+    else if (c == ']' || c == ')') --depth;
+    else if (c == ',' || c == ';') return "";
+    else if (c == '=' && depth == 0) {
+      std::string dest = Trim(text->substr(0, i));
+      if (dest.empty() || dest.find_first_of(" \t") != std::string::npos) return "";
+      *text = Trim(text->substr(i + 1));
+      return dest;
+    }
+  }
+  return "";
+}
+
+static bool EncodeInstruction(EncodeContext& cx, const std::string& line, Record* rec) {
+  std::string text = line;
+  const std::string resultText = TakeResult(&text);
   std::string mnemonic, rest;
   SplitFirstWord(text, &mnemonic, &rest);
   std::vector<std::string> operandTexts = SplitOperands(rest);
+  if (!resultText.empty()) operandTexts.insert(operandTexts.begin(), resultText);
   if (mnemonic == "op") {
     // op <opcode> operands...: any opcode, operands placed in order, nothing checked.
     if (operandTexts.empty()) {
@@ -695,6 +724,10 @@ static bool EncodeInstruction(EncodeContext& cx, const std::string& text, Record
   // Mnemonics first (an opcode may have several; all with this name share one opcode), then
   // command names.
   if (const OpcodeInfo* info = FindMnemonic(mnemonic.c_str())) {
+    if (!resultText.empty()) {
+      cx.error = "'DEST = ...' is for commands; " + mnemonic + " takes its operands in order";
+      return false;
+    }
     rec->opcode = info->opcode;
     std::vector<std::string> tokens;
     std::istringstream in(info->operands);
@@ -718,6 +751,14 @@ static bool EncodeInstruction(EncodeContext& cx, const std::string& text, Record
   bool known = false;
   for (const CommandInfo& c : AllCommands()) {
     if (commandName != c.name || (pinned >= 0 && c.opcode != pinned)) continue;
+    // A command with a result is written "DEST = Name args", one without as "Name args".
+    if ((c.result != 'v') != !resultText.empty()) {
+      if (firstError.empty())
+        firstError = commandName + "@" + std::to_string(c.opcode) +
+                     (c.result != 'v' ? " returns a value: write DEST = " + commandName + " ..." : " returns nothing");
+      known = true;
+      continue;
+    }
     known = true;
     std::vector<std::string> tokens = CommandTokens(c);
     std::string error;
@@ -780,8 +821,10 @@ static std::vector<std::string> TakeLabels(std::string* text) {
   for (;;) {
     size_t end = 0;
     while (end < text->size() && (std::isalnum(static_cast<unsigned char>((*text)[end])) || (*text)[end] == '_' || (*text)[end] == '.')) ++end;
-    if (end == 0 || end >= text->size() || (*text)[end] != ':' || std::isdigit(static_cast<unsigned char>((*text)[0]))) break;
-    // "k12:..." at the start of a line is never a label: instructions start with a mnemonic.
+    // A label is a name, a colon, then a space or the end of the line ("k1:0 = ..." is not one).
+    if (end == 0 || end >= text->size() || (*text)[end] != ':' || std::isdigit(static_cast<unsigned char>((*text)[0])) ||
+        (end + 1 < text->size() && !std::isspace(static_cast<unsigned char>((*text)[end + 1]))))
+      break;
     labels.push_back(text->substr(0, end));
     *text = Trim(text->substr(end + 1));
   }

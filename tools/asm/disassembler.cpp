@@ -3,6 +3,7 @@
 #include "tools/asm/disassembler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -62,7 +63,7 @@ std::vector<Slot> Operands(const Record& r) {
 
 // Text of a record under one operand token list, or "" when the tokens do not fit at all.
 std::string Render(const Record& r, const std::string& name, const std::vector<std::string>& tokens,
-                   const std::vector<std::string>& strings, size_t recordCount) {
+                   const std::vector<std::string>& strings, size_t recordCount, bool command) {
   std::vector<Slot> ops = Operands(r);
   std::vector<std::string> parts;
   size_t si = 0;
@@ -103,7 +104,14 @@ std::string Render(const Record& r, const std::string& name, const std::vector<s
     ++si;
   }
   std::string out = name;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : " ") + parts[i];
+  size_t first = 0;
+  if (command && !tokens.empty() && tokens[0][0] == '=') {
+    // a command with a result: DEST = Name args
+    if (parts.empty()) return "";
+    out = parts[0] + " = " + name;
+    first = 1;
+  }
+  for (size_t i = first; i < parts.size(); ++i) out += (i > first ? ", " : " ") + parts[i];
   if (!comment.empty()) out += "  ; " + comment;
   return out;
 }
@@ -174,20 +182,27 @@ std::string Disassemble(const Program& p, std::vector<std::string>* warnings) {
     }
     if (targets.count(static_cast<int>(i))) out << "L" << i << ":\n";
 
-    std::vector<std::pair<std::string, std::vector<std::string>>> candidates;
+    struct Candidate {
+      std::string name;
+      std::vector<std::string> tokens;
+      bool command;
+    };
+    std::vector<Candidate> candidates;
     for (const OpcodeInfo& o : CoreOpcodes())
-      if (o.opcode == r.opcode) candidates.push_back({o.name, Tokens(o.operands)});
+      if (o.opcode == r.opcode) candidates.push_back({o.name, Tokens(o.operands), false});
     if (const CommandInfo* c = FindCommand(r.opcode)) {
       std::vector<std::string> t;
       if (c->result != 'v') t.push_back(std::string("=") + c->result);
       for (const char* a = c->args; *a; ++a) t.push_back(std::string(1, *a));
-      candidates.push_back({c->name, t});
+      candidates.push_back({c->name, t, true});
       // Another overload of the same name may take the same operands: pin the opcode.
-      candidates.push_back({std::string(c->name) + "@" + std::to_string(c->opcode), t});
+      candidates.push_back({std::string(c->name) + "@" + std::to_string(c->opcode), t, true});
     }
     std::string chosen;
-    for (const auto& [name, tokens] : candidates) {
-      std::string text = tokens.empty() && r.operandCount == 0 ? name : Render(r, name, tokens, p.strings, p.records.size());
+    for (const Candidate& cand : candidates) {
+      const std::string& name = cand.name;
+      const std::vector<std::string>& tokens = cand.tokens;
+      std::string text = tokens.empty() && r.operandCount == 0 ? name : Render(r, name, tokens, p.strings, p.records.size(), cand.command);
       if (text.empty()) continue;
       Record again;
       if (!context.EncodeOne(StripComment(text), &again, nullptr)) continue;

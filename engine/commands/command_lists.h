@@ -17,4 +17,6 @@ std::span<const CommandInfo> DeviceCommands();
 std::span<const CommandInfo> ZipCommands();
 std::span<const CommandInfo> StatisticsCommands();
 std::span<const CommandInfo> FileCommands();
+std::span<const CommandInfo> ImageCommands();
+std::span<const CommandInfo> MemblockCommands();
 }  // namespace ZYR

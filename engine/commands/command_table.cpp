@@ -29,6 +29,8 @@ constexpr TableFn kTables[] = {
     &ZipCommands,
     &StatisticsCommands,
     &FileCommands,
+    &ImageCommands,
+    &MemblockCommands,
 };
 
 struct Table {

@@ -1,0 +1,145 @@
+// A private file tree per test (write area, read area with "media/"), captured errors and
+// warnings, ImageMagick-made fixtures and ImageMagick's own decode as the reference.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/report.h"
+#include "engine/files/file_paths.h"
+#include "engine/image/image.h"
+#include "engine/image/image_commands.h"
+#include "engine/image/image_registry.h"
+#include "engine/image/memblock.h"
+
+namespace zyr_image_test {
+
+inline std::vector<std::string>& Errors() {
+  static std::vector<std::string> list;
+  return list;
+}
+inline std::vector<std::string>& Warnings() {
+  static std::vector<std::string> list;
+  return list;
+}
+inline void OnError(const char* text) { Errors().push_back(text); }
+inline void OnWarning(const char* text) { Warnings().push_back(text); }
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The real ImageMagick (a "convert" earlier on PATH may be a stand-in).
+inline std::string Magick(const char* tool) {
+  std::string path = std::string("/usr/bin/") + tool;
+  if (std::string(tool) == "convert" && std::filesystem::exists("/usr/bin/convert-im6.q16")) return "/usr/bin/convert-im6.q16";
+  return path;
+}
+
+inline void Shell(const std::string& command) {
+  int status = std::system((command + " 2>/tmp/zyr-image-test-stderr").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << ReadAll("/tmp/zyr-image-test-stderr");
+}
+
+struct Reference {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+class ImageTest : public ::testing::Test {
+ protected:
+  std::string tmp, home, read, W;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/zyr-image-XXXXXX";
+    tmp = mkdtemp(pattern);
+    home = tmp + "/home";
+    read = tmp + "/read/";
+    std::filesystem::create_directories(read + "media");
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    ZYR::Files::InitFileAreas("imagetest");
+    ZYR::Files::SetReadRoot(read);
+    W = ZYR::Files::WriteRoot();
+    ZYR::SetErrorMode(1);
+    ZYR::SetErrorCallback(&OnError);
+    ZYR::SetWarningCallback(&OnWarning);
+    Errors().clear();
+    Warnings().clear();
+    ZYR::ResetImages();
+    ZYR::DeleteAllMemblocks();
+    // The fallback picture: 7 x 5 magenta.
+    Magick("-size 7x5 xc:magenta PNG32:'" + W + "Missing.png'");
+  }
+
+  void TearDown() override {
+    ZYR::ResetImages();
+    ZYR::DeleteAllMemblocks();
+    ZYR::SetErrorCallback(nullptr);
+    ZYR::SetWarningCallback(nullptr);
+    std::filesystem::remove_all(tmp);
+  }
+
+  // Runs convert with `args` (paths inside quoted by the caller).
+  void Magick(const std::string& args) { Shell(zyr_image_test::Magick("convert") + " " + args); }
+
+  // ImageMagick's decode of `path` as 8-bit RGBA (first frame, on its own canvas).
+  Reference Decode(const std::string& path, const std::string& extra = "") {
+    Reference r;
+    std::string raw = tmp + "/ref.rgba";
+    Shell(zyr_image_test::Magick("convert") + " '" + path + "'" + extra + " -depth 8 rgba:'" + raw + "'");
+    std::string size = tmp + "/ref.txt";
+    Shell(zyr_image_test::Magick("convert") + " '" + path + "'" + extra + " -format '%w %h' info:'" + size + "'");
+    std::istringstream(ReadAll(size)) >> r.width >> r.height;
+    std::string bytes = ReadAll(raw);
+    r.rgba.assign(bytes.begin(), bytes.end());
+    return r;
+  }
+
+  // The one error reported since the last call ("" when none), clearing the list.
+  std::string TakeError() {
+    std::string last = Errors().empty() ? std::string() : Errors().back();
+    EXPECT_LE(Errors().size(), 1u) << "more than one error: " << Errors().front();
+    Errors().clear();
+    return last;
+  }
+
+  std::string TakeWarning() {
+    std::string last = Warnings().empty() ? std::string() : Warnings().back();
+    Warnings().clear();
+    return last;
+  }
+
+  void Python(const std::string& script) {
+    std::string file = tmp + "/script.py";
+    WriteAll(file, script);
+    Shell("python3 '" + file + "'");
+  }
+
+  std::vector<uint8_t> Pixels(int id) {
+    std::vector<uint8_t> out;
+    ZYR::cImage* image = ZYR::Images().GetItem(id);
+    EXPECT_TRUE(image && image->GetPixels(out));
+    return out;
+  }
+};
+
+}  // namespace zyr_image_test

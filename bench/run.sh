@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds zyrbench (optimised, in build-bench) and runs the three workloads on our machine, on
+# Lua 5.4 and on LuaJIT with its compiler off, printing each time and the ratio of ours to theirs.
+#   bash bench/run.sh [REPEAT]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repeat="${1:-3}"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench --target zyrbench >/dev/null
+
+best() {  # best of $repeat runs of a command printing seconds
+  local b="" t
+  for _ in $(seq "$repeat"); do
+    t="$("$@")"
+    if [ -z "$b" ] || awk -v a="$t" -v b="$b" 'BEGIN{exit !(a<b)}'; then b="$t"; fi
+  done
+  echo "$b"
+}
+
+declare -A ours
+while read -r name seconds _; do ours[$name]="$seconds"; done < <(build-bench/bench/zyrbench --repeat "$repeat" --dir bench/workloads)
+
+printf "%-8s %10s %10s %10s %12s %12s\n" workload ours lua5.4 luajit-joff "ours/lua" "ours/luajit"
+for w in loop calls concat; do
+  lua="$(best lua5.4 "bench/workloads/$w.lua")"
+  jit="$(best luajit -joff "bench/workloads/$w.lua")"
+  o="${ours[$w]}"
+  printf "%-8s %9.3fs %9.3fs %9.3fs %12.2f %12.2f\n" "$w" "$o" "$lua" "$jit" \
+    "$(awk -v a="$o" -v b="$lua" 'BEGIN{print a/b}')" "$(awk -v a="$o" -v b="$jit" 'BEGIN{print a/b}')"
+done

@@ -187,6 +187,35 @@ TEST_F(DisplayTest, ResumedOnlyAfterTheFirstActivation) {
   EXPECT_EQ(GetResumed(), 0);
 }
 
+TEST_F(DisplayTest, ResetEngineRestoresTheDefaults) {
+  UpdateDeviceSize(200, 100);
+  SetVirtualResolution(320, 480);
+  SetClearColor(1, 2, 3);
+  SetBorderColor(4, 5, 6);
+  SetViewOffset(5, 5);
+  SetViewZoom(3);
+  SetViewZoomMode(1);
+  SetScissor(0, 0, 0, 0);
+  SetOrientationAllowed(0, 0, 1, 0);
+  EnableClearColor(0);
+  SetSyncRate(30, 1);
+  ResetEngine();
+  const DisplayState& d = Display();
+  EXPECT_EQ(d.virtualWidth, 100);
+  EXPECT_EQ(d.virtualHeight, 100);
+  EXPECT_EQ(d.aspectMode, AspectMode::Fixed);
+  EXPECT_FLOAT_EQ(d.displayAspect, 2.0f / 3.0f);
+  EXPECT_EQ(d.clearColor | d.borderColor, 0u);
+  EXPECT_EQ(d.viewOffsetX + d.viewOffsetY, 0);
+  EXPECT_FLOAT_EQ(d.viewZoom, 1);
+  EXPECT_EQ(d.viewZoomMode, 0);
+  EXPECT_EQ(d.allowedOrientations, 15);
+  EXPECT_TRUE(d.clearColorEveryFrame);
+  EXPECT_FLOAT_EQ(GetScreenBoundsLeft(), 0);  // the default clip is back
+  EXPECT_TRUE(Frame().sleepAllowed);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 60.0f);
+}
+
 TEST(FrameRateTest, SyncRateRules) {
   // Without a window there is no swap interval, so vertical sync never becomes active.
   SetSyncRate(60, 0);

@@ -273,6 +273,22 @@ TEST_F(ScreenTest, UniformArraysAndDeferredConstants) {
   cShader::ReleaseAll();
 }
 
+TEST_F(ScreenTest, BuiltInShadersCompileWithTheirDefaultLights) {
+  for (int i = 0; i < static_cast<int>(BuiltInShader::Count); ++i) {
+    cShader* s = GetBuiltInShader(static_cast<BuiltInShader>(i));
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsValid()) << BuiltInSource(static_cast<BuiltInShader>(i)).name;
+  }
+  const cShaderUniform* dir = GetBuiltInShader(BuiltInShader::PointLit3D)->FindUniform("zyr_DLightDir");
+  ASSERT_NE(dir, nullptr);
+  EXPECT_FLOAT_EQ(dir->values[0], -0.57735f);
+  EXPECT_FLOAT_EQ(dir->values[2], 0.57735f);
+  const cShaderUniform* pos = GetBuiltInShader(BuiltInShader::PointLitTextured3D)->FindUniform("zyr_PLightPos");
+  ASSERT_NE(pos, nullptr);
+  EXPECT_FLOAT_EQ(pos->values[3], 200.0f);
+  EXPECT_FALSE(GetBuiltInShader(BuiltInShader::Textured2D)->HasUniform("texture0"));
+}
+
 TEST_F(ScreenTest, DrawingAnInactiveShaderIsReportedOnce) {
   cShader* textured = GetBuiltInShader(BuiltInShader::Textured2D);
   ColorShader()->Use();

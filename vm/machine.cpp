@@ -52,6 +52,8 @@ constexpr int32_t kLocalMarker = -12345;
 constexpr uint32_t kArrayHeader = 40;
 constexpr uint32_t kStackMargin = 1024;
 constexpr uint32_t kMaxStackSize = 64u << 20;
+// Typed values copied as blocks are far smaller; a larger size is a malformed record.
+constexpr uint32_t kMaxBlockBytes = 64u << 20;
 constexpr int32_t kMaxCodeSize = 256 << 20;
 constexpr int32_t kMaxGlobalSize = 1 << 30;
 constexpr int32_t kMaxIncludeCount = 1 << 20;
@@ -671,7 +673,7 @@ void Machine::PassArguments(const Instr& in, uint32_t pc) {
     const int32_t offset = RawI(rec, kRawOffset, i);
     if (kind == 40 || kind == 41 || kind == 45) {
       const int32_t size = RawI(rec, kRawSize, i);
-      const uint32_t bytes = size > 0 ? U(size) : 0;
+      const uint32_t bytes = size > 0 && U(size) <= kMaxBlockBytes ? U(size) : 0;
       if (!ensure(rel, bytes)) return;
       uint32_t from;
       if (kind == 40) {
@@ -835,7 +837,7 @@ void Machine::BlockCopy132(const Instr& in) {
   const uint32_t area = in.offset[0] == kLocalMarker ? frame_ : globals_;
   const uint32_t to = area + U(in.value[0]);
   const uint32_t bytes = U(in.value[2]);
-  if (!MM::InRange(to, bytes)) return;
+  if (bytes > kMaxBlockBytes || !MM::InRange(to, bytes)) return;
   if (in.offset[1] == 0) {
     std::memset(MM::At(to), 0, bytes);
   } else {
@@ -847,7 +849,7 @@ void Machine::BlockCopy132(const Instr& in) {
 // Opcode 133: copy value[0] bytes from operand 2 to operand 1.
 void Machine::BlockCopy133(const Instr& in, uint32_t pc) {
   const uint32_t bytes = U(in.value[0]);
-  if (bytes == 0) return;
+  if (bytes == 0 || bytes > kMaxBlockBytes) return;
   auto address = [&](int i, bool source) -> uint32_t {
     if (in.offset[i] == kLocalMarker) return frame_ + U(in.value[i]);
     if (in.kind[i] == 40) return globals_ + U(in.value[i]) + U(in.offset[i]);
@@ -864,7 +866,7 @@ void Machine::BlockCopy133(const Instr& in, uint32_t pc) {
 // value[0].
 void Machine::StoreBlockResult(const Instr& in) {
   const int32_t size = in.offset[1];
-  if (size <= 0) return;
+  if (size <= 0 || U(size) > kMaxBlockBytes) return;
   const uint32_t bytes = U(size);
   const uint32_t to = LoadU(MM::At(frame_ + U(in.value[0])));
   const uint32_t from = frame_ + U(in.value[1]);

@@ -1,0 +1,207 @@
+// The program file loader: layout, failures on malformed files, short files, reloading; and a
+// seeded random-program run that must stay inside machine memory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "tests/vm/vm_test_util.h"
+
+using namespace vmtest;
+using ZYR::Machine;
+
+namespace {
+
+constexpr const char* kNoFile = "Application file does not exist";
+constexpr const char* kNoMemory = "Memory Error : Device ran out of memory";
+
+void Put(std::vector<uint8_t>& bytes, size_t at, int32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+
+Program Small() {
+  Program p;
+  p.AddString("first");
+  p.AddString("");
+  p.AddInclude(0, "main.zyr");
+  p.AddInclude(120, "other.zyr");
+  p.Add(2, {G(0)});
+  p.Add(227);
+  return p;
+}
+
+TEST(Loader, ReadsTheLayout) {
+  Machine m;
+  Program p = Small();
+  p.lead1 = 10000008;
+  p.lead2 = -3;
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.LeadValue1(), 10000008);
+  EXPECT_EQ(m.LeadValue2(), -3);
+  EXPECT_EQ(m.GlobalSize(), 4096);
+  ASSERT_EQ(m.IncludeCount(), 2);
+  EXPECT_EQ(m.IncludeStartLine(1), 120);
+  EXPECT_STREQ(m.IncludeName(0), "main.zyr");
+  EXPECT_STREQ(m.IncludeName(1), "other.zyr");
+  EXPECT_STREQ(m.IncludeName(2), "");
+  EXPECT_EQ(m.Budget(), 20000);
+  EXPECT_EQ(m.LastErrorLine(), 0);
+}
+
+TEST(Loader, FromAFileAndMissingFiles) {
+  char path[] = "/tmp/vmtestXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::vector<uint8_t> bytes = Small().Bytes();
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  Machine m;
+  EXPECT_TRUE(m.Load(path));
+  EXPECT_EQ(m.IncludeCount(), 2);
+  unlink(path);
+
+  for (const char* missing : {"/nonexistent/app.byc", "", "/tmp"}) {
+    ZYR::Error("");
+    EXPECT_FALSE(m.Load(missing)) << missing;
+    EXPECT_EQ(ZYR::LastErrorText(), kNoFile) << missing;
+    EXPECT_FALSE(m.IsLoaded());
+  }
+}
+
+TEST(Loader, MalformedFilesFailWithoutReadingOutside) {
+  const std::vector<uint8_t> good = Small().Bytes();
+  int32_t codeSize;
+  std::memcpy(&codeSize, good.data() + 20, 4);
+  const size_t includes = 28 + static_cast<size_t>(codeSize) + 4;  // include count
+  struct Case {
+    const char* what;
+    size_t at;
+    int32_t value;
+    const char* error;
+  } cases[] = {
+      {"negative code size", 20, -300, kNoMemory},
+      {"huge code size", 20, 0x7FFFFFFF, kNoMemory},
+      {"negative global size", 8, -1, kNoMemory},
+      {"huge global size", 8, 0x7FFFFFF0, kNoMemory},
+      {"negative string count", 12, -1, kNoMemory},
+      {"string count past the code", 12, 1 << 28, kNoFile},
+      {"string offset past the code", 16, 1 << 20, kNoFile},
+      {"negative string offset", 16, -4, kNoFile},
+      {"string length past the code", 16, 0, kNoFile},  // record 0's line word read as a length...
+      {"negative include count", includes, -1, kNoMemory},
+      {"huge include count", includes, 1 << 30, kNoMemory},
+      {"negative name size", includes + 8, -8, kNoMemory},
+      {"huge name size", includes + 8, 1 << 30, kNoMemory},
+      {"unterminated include name", includes + 12 + 8, 0x41414141, kNoFile},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    Put(bytes, c.at, c.value);
+    if (std::string(c.what) == "string length past the code") Put(bytes, 28, 1 << 30);
+    Machine m;
+    ZYR::Error("");
+    EXPECT_FALSE(m.LoadFromBytes(bytes.data(), bytes.size())) << c.what;
+    EXPECT_EQ(ZYR::LastErrorText(), c.error) << c.what;
+    EXPECT_FALSE(m.IsLoaded()) << c.what;
+  }
+}
+
+TEST(Loader, ShortFilesReadZeros) {
+  const std::vector<uint8_t> good = Small().Bytes();
+  for (size_t size : {size_t{0}, size_t{3}, size_t{28}, size_t{28 + 150}, good.size() - 1}) {
+    Machine m;
+    ASSERT_TRUE(m.LoadFromBytes(good.data(), size)) << size;
+    m.RunSlice();
+    if (size < 28 + 300) {
+      // No complete record: the first one reads as opcode 0.
+      EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0") << size;
+      EXPECT_FALSE(m.IsLoaded());
+    } else {
+      EXPECT_TRUE(m.IsLoaded()) << size;
+    }
+  }
+}
+
+TEST(Loader, EmptyStringConstantIsAnEmptyText) {
+  Machine m;
+  Program p;
+  const int empty = p.AddString("");
+  p.Add(215, {GT(0), GT(0), Str(empty)});
+  p.Add(69, {G(4), GT(0), GT(8)});
+  p.Add(193, {G(12), Str(empty)});
+  RunOneSlice(m, p);
+  EXPECT_NE(m.GlobalInt(0), 0);
+  EXPECT_EQ(m.GlobalInt(4), 1);
+  EXPECT_NE(m.GlobalInt(12), 0);
+  EXPECT_STREQ(m.GlobalText(12), "");
+}
+
+TEST(Loader, SecondProgramStartsFresh) {
+  Machine m;
+  Program p;
+  p.Add(93, {G(0), Imm(5)});
+  p.Add(221, {V(3)});
+  p.Add(227);
+  p.Add(985);
+  ASSERT_TRUE(Load(m, p));
+  m.RunSlice();
+  EXPECT_EQ(m.GlobalInt(0), 5);
+  EXPECT_EQ(m.CallDepth(), 1);
+  EXPECT_EQ(m.Budget(), 1000000);
+  m.Unload();
+  Program q;
+  q.Add(227);
+  ASSERT_TRUE(Load(m, q));
+  EXPECT_EQ(m.GlobalInt(0), 0);
+  EXPECT_EQ(m.CallDepth(), 0);
+  EXPECT_EQ(m.Budget(), 20000);
+}
+
+// Random records: whatever they do, the machine must neither crash nor touch host memory
+// outside what it owns (run under the address sanitizer).
+TEST(Loader, RandomProgramsStayInsideTheMachine) {
+  std::mt19937 rng(20261214);
+  const uint8_t kinds[] = {0, 1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 40, 41, 45, 99};
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto value = [&]() -> int32_t {
+    switch (pick(6)) {
+      case 0: return static_cast<int32_t>(rng());
+      case 1: return -pick(64);
+      case 2: return -12345;
+      default: return pick(2048);
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    Program p;
+    p.globalSize = pick(4) == 0 ? 0 : 4096;
+    const int records = 4 + pick(40);
+    for (int s = 0; s < 3; ++s) p.AddString(std::string(pick(8), 'x'));
+    for (int r = 0; r < records; ++r) {
+      int opcode = 2 + pick(225);
+      // Of the command range only what the machine does itself: real commands would touch files.
+      const int special[] = {227, 985, 984, 823, 258};
+      if (pick(30) == 0) opcode = special[pick(5)];
+      if (opcode == 224 || opcode == 225) opcode = 2;
+      std::vector<Operand> ops;
+      const int n = pick(11);
+      for (int i = 0; i < n; ++i) {
+        Operand o;
+        o.kind = kinds[pick(sizeof kinds)];
+        o.indexKind = kinds[pick(sizeof kinds)];
+        o.value = value();
+        o.offset = pick(4) == 0 ? value() : 0;
+        o.indexValue = value();
+        o.indexOffset = pick(4) == 0 ? value() : 0;
+        o.size = pick(8) == 0 ? value() : pick(64);
+        ops.push_back(o);
+      }
+      // Jump targets mostly inside the program.
+      if (!ops.empty() && pick(2)) ops[0].value = pick(records + 2) - 1;
+      p.Add(opcode, ops, pick(8) == 0 ? pick(20) - 2 : -1);
+    }
+    Machine m;
+    const std::vector<uint8_t> bytes = p.Bytes();
+    if (!m.LoadFromBytes(bytes.data(), bytes.size())) continue;
+    for (int slice = 0; slice < 3 && m.IsLoaded(); ++slice) m.RunSlice();
+  }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "engine/core/connectivity.h"
 #include "engine/core/device_name.h"
 #include "engine/core/report.h"
+#include "engine/files/file_paths.h"
 #include "oracle.h"
 
 namespace ZYR {
@@ -51,6 +52,15 @@ TEST(Device, NameAndLanguage) {
   EXPECT_EQ(Take(LanguageCode()), "it");
   unsetenv("LANG");
   EXPECT_EQ(Take(LanguageCode()), "en");
+}
+
+TEST(Device, AppNameAsLastSet) {
+  ScratchDir dir("appname");
+  setenv("HOME", dir.path.c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (dir.path / "Documents").c_str(), 1);
+  Files::InitFileAreas("first");
+  ASSERT_TRUE(Files::SetAppName("my.game:2/b"));
+  EXPECT_EQ(Take(AppName()), "my_game_2_b");
 }
 
 std::vector<std::string>& Warnings() {

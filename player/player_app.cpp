@@ -107,14 +107,16 @@ void PlayerErrorCallback(const char* text) {
   PlayerApp* app = PlayerApp::Instance();
   if (!app) return;
   Machine& machine = app->machine;
-  if (machine.IsLoaded()) machine.SetLastErrorLine(machine.CurrentLine());
+  // The line is read once: the callback may run on another thread while the machine moves on.
+  const int line = machine.CurrentLine();
+  if (machine.IsLoaded()) machine.SetLastErrorLine(line);
   if (app->GetState() != PlayerApp::kRunning) return;
 
   std::vector<IncludeLine> includes;
   for (int i = 0; i < machine.IncludeCount(); i++) {
     includes.push_back({uint32_t(machine.IncludeStartLine(i)), machine.IncludeName(i)});
   }
-  std::string message = ComposeErrorMessage(text, machine.CurrentLine(), includes);
+  std::string message = ComposeErrorMessage(text, line, includes);
   Message(message.c_str());
   machine.RequestStop();
   app->SetState(PlayerApp::kFinished);

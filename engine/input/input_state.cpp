@@ -2,6 +2,7 @@
 #include "engine/input/input_state.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "engine/core/report.h"
@@ -190,6 +191,106 @@ void TouchReleased(int id, int x, int y) {
   slot->currentY = vy;
   slot->time = Clock() - slot->startTime;
   SetLastTouch(*slot);
+}
+
+namespace {
+
+bool KeyDownNow(int key) { return gInput.keys[key] != 0; }
+
+float MoveTowardsZero(float v, float step) {
+  if (v > step) return v - step;
+  if (v < -step) return v + step;
+  return 0;
+}
+
+float Limit(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
+
+}  // namespace
+
+void UpdateTouches(float clock) {
+  for (TouchSlot& t : gInput.touches) {
+    if (t.inUse && (t.expired || (t.released && t.queried))) t = TouchSlot{};
+  }
+  for (TouchSlot& t : gInput.touches) {
+    if (!t.inUse) continue;
+    t.time = clock - t.startTime;
+    if (!t.released && t.type == kTouchUndecided && t.time > 1.0f) t.type = kTouchHold;
+  }
+  for (TouchSlot& t : gInput.touches) {
+    if (t.inUse && t.released) t.expired = 1;
+  }
+}
+
+void UpdateKeyboardDirection() {
+  if (!gInput.keyboardPresent) return;
+  float& x = gInput.directionX;
+  float& y = gInput.directionY;
+  const bool left = KeyDownNow(37), right = KeyDownNow(39), up = KeyDownNow(38), down = KeyDownNow(40);
+  if (left) x -= (x + 1) / 20;
+  if (right) x += (1 - x) / 20;
+  if (up) y -= (y + 1) / 20;
+  if (down) y += (1 - y) / 20;
+  if (!left && !right) x = MoveTowardsZero(x, 0.05f);
+  if (!up && !down) y = MoveTowardsZero(y, 0.05f);
+  x = Limit(x, 1);
+  y = Limit(y, 1);
+}
+
+void UpdateKeyboardJoystick(float frameTime) {
+  if (!gInput.keyboardPresent) return;
+  float& x = gInput.keyJoystickX;
+  float& y = gInput.keyJoystickY;
+  const bool a = KeyDownNow(65), d = KeyDownNow(68), w = KeyDownNow(87), s = KeyDownNow(83);
+  const float limit = KeyDownNow(16) ? 0.5f : 1.0f;
+  const float step = frameTime * 3 * limit;
+  if (a) x -= step;
+  if (d) x += step;
+  if (w) y -= step;
+  if (s) y += step;
+  if ((!a && x < 0) || (!d && x > 0)) x *= (w || s) ? 0.9f : 0.8f;
+  if ((!w && y < 0) || (!s && y > 0)) y *= (a || d) ? 0.9f : 0.8f;
+  // The limit applies to the keyboard joystick being updated here (the arrow-key direction has
+  // its own limit of 1).
+  x = Limit(x, limit);
+  y = Limit(y, limit);
+  const float lengthSquared = x * x + y * y;
+  if (lengthSquared > limit * limit) {
+    const float scale = limit / std::sqrt(lengthSquared);
+    x *= scale;
+    y *= scale;
+  }
+}
+
+void UpdatePointerState() {
+  gInput.previousPointerDown = gInput.pointerDown;
+  bool down = false;
+  if (gInput.mousePresent) {
+    const auto& mouse = gInput.pointers[0];
+    down = mouse && !(mouse->flags & kPointerCaptured) && (mouse->flags & kPointerLeftDown);
+  } else if (gInput.touchPresent) {
+    for (const TouchSlot& t : gInput.touches) {
+      if (t.inUse && !t.captured && !t.expired) down = true;
+    }
+  }
+  gInput.pointerDown = down ? 1 : 0;
+  for (auto& record : gInput.pointers) {
+    if (!record) continue;
+    uint32_t f = record->flags & ~uint32_t(kPointerLeftWasDown | kPointerRightWasDown);
+    if (f & kPointerLeftDown) f |= kPointerLeftWasDown;
+    if (f & kPointerRightDown) f |= kPointerRightWasDown;
+    record->flags = f;
+  }
+}
+
+void EndInputFrame() {
+  gInput.previousLastChar = gInput.lastChar;
+  for (int i = 0; i < 256; i++) {
+    gInput.previousKeys[i] = gInput.keys[i];
+    if (gInput.pendingRelease[i]) {
+      gInput.keys[i] = 0;
+      gInput.pendingRelease[i] = 0;
+    }
+  }
 }
 
 }  // namespace ZYR

@@ -66,6 +66,10 @@ struct InputState {
   uint8_t pointerDown = 0;
   uint8_t previousPointerDown = 0;
 
+  // Arrow-key direction and the W/A/S/D keyboard joystick, each in [-1, 1].
+  float directionX = 0, directionY = 0;
+  float keyJoystickX = 0, keyJoystickY = 0;
+
   uint8_t touchPresent = 1;
   uint8_t mousePresent = 1;
   uint8_t keyboardPresent = 1;
@@ -105,5 +109,26 @@ void CharDown(unsigned int character);
 void TouchPressed(int id, int x, int y);
 void TouchMoved(int id, int x, int y);
 void TouchReleased(int id, int x, int y);
+
+// Per-frame advance of the state, run at every buffer swap. The engine interleaves these with the
+// other subsystems' updates in this order: joysticks and virtual controls, UpdateTouches, sound,
+// UpdateKeyboardDirection, UpdateKeyboardJoystick, UpdatePointerState, text input, edit boxes,
+// EndInputFrame.
+
+// Frees expired touches (and released ones a command has looked up), ages the others: a touch
+// still undecided after more than a second becomes a hold; released touches become expired.
+void UpdateTouches(float clock);
+// Arrow keys move the direction a twentieth of the way to the edge per frame; without either key
+// of an axis it returns 0.05 per frame towards 0.
+void UpdateKeyboardDirection();
+// W, A, S and D move the keyboard joystick by frameTime * 3 (half with Shift, which also halves
+// the limit); a released axis decays. Its length never exceeds the limit.
+void UpdateKeyboardJoystick(float frameTime);
+// The merged pointer (mouse slot 0, or without a mouse any live touch), and the "was down" bits
+// of every pointer record.
+void UpdatePointerState();
+// The last character and the key tables move on a frame; releases that arrived before an update
+// saw the key down take effect now.
+void EndInputFrame();
 
 }  // namespace ZYR

@@ -2,6 +2,9 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/core/engine_hooks.h"
 
+#include "engine/core/frame.h"
+#include "engine/input/input_state.h"
+
 namespace ZYR::Hooks {
 
 void VirtualResolutionChanged() {
@@ -62,7 +65,14 @@ void ClearPrintText() {
   // Text: empty the text collected by Print.
 }
 void AdvanceInput() {
-  // Input: virtual controls, touch list, sound, keyboard joystick emulation, key edges.
+  // Input: virtual joysticks and buttons first (not built yet), then the touch list; sound
+  // (not built yet) comes between the touches and the keyboard.
+  UpdateTouches(Timer());
+  UpdateKeyboardDirection();
+  UpdateKeyboardJoystick(Frame().frameTime);
+  UpdatePointerState();
+  // Text input and edit boxes (not built yet) come before the end of the input frame.
+  EndInputFrame();
 }
 
 void StartGraphicsSubsystems() {
@@ -83,15 +93,14 @@ void CreateDefaultCamera() {
 void CreatePrintText() {
   // Text: the print text (capacity 100, depth 0, white, size virtualWidth / 30, fonts).
 }
-void ClearKeyboardState() {
-  // Input: clear the keyboard tables.
-}
+void ClearKeyboardState() { ClearKeyTables(); }
 bool ShowSplash() {
   // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.
   return false;
 }
 void ResetSubsystems() {
-  // Every registry and manager, default texture settings, camera 1, lights, shaders, the
+  ResetInputState();
+  // Still to wire: every registry and manager, default texture settings, camera 1, lights, shaders, the
   // physics world and settings, keyboard and joystick tables, sounds, music, memblocks,
   // virtual controls.
 }

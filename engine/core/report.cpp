@@ -38,11 +38,6 @@ std::atomic<bool> g_errorOccurred{false};
 std::thread::id g_mainThread = std::this_thread::get_id();
 std::mutex g_mainThreadLock;
 
-bool OnMainThread() {
-  std::lock_guard<std::mutex> guard(g_mainThreadLock);
-  return std::this_thread::get_id() == g_mainThread;
-}
-
 void DebuggerOutput(const std::string& text) {
   std::fputs("    > ", stderr);
   std::fputs(text.c_str(), stderr);
@@ -71,7 +66,7 @@ void Error(const std::string& message) {
     }
   }
   // Thrown outside the lock; a background thread never throws (it would end the process).
-  if (stop && OnMainThread()) throw ErrorStop{};
+  if (stop && IsMainThread()) throw ErrorStop{};
 }
 
 void Warning(const char* message) { Warning(std::string(message ? message : "")); }
@@ -111,6 +106,11 @@ std::string LastErrorText() {
 void SetMainThread() {
   std::lock_guard<std::mutex> guard(g_mainThreadLock);
   g_mainThread = std::this_thread::get_id();
+}
+
+bool IsMainThread() {
+  std::lock_guard<std::mutex> guard(g_mainThreadLock);
+  return std::this_thread::get_id() == g_mainThread;
 }
 
 void SetErrorMode(int mode) { g_errorMode.store(mode); }

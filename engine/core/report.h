@@ -32,6 +32,8 @@ std::string LastErrorText();
 // Marks the calling thread as the main thread (the one that may throw in mode 2). Until this is
 // called, the thread that started the process is the main thread.
 void SetMainThread();
+// True on the main thread; a callback can use it to hand off-thread reports to the main thread.
+bool IsMainThread();
 
 // Commands (opcodes 712-715).
 void SetErrorMode(int mode);

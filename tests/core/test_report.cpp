@@ -103,14 +103,17 @@ TEST_F(Reporting, BackgroundThreadNeverThrows) {
   ZYR::SetErrorCallback(nullptr);
   ZYR::SetWarningCallback(nullptr);
   testing::internal::CaptureStderr();
-  bool returned = false;
+  bool returned = false, onMain = true;
+  EXPECT_TRUE(ZYR::IsMainThread());
   std::thread worker([&] {
+    onMain = ZYR::IsMainThread();
     ZYR::Error("Got an int variable update for a non-existant variable");
     returned = true;
   });
   worker.join();
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(returned);
+  EXPECT_FALSE(onMain);
   EXPECT_EQ(ZYR::GetErrorOccurred(), 1);
   EXPECT_EQ(ZYR::LastErrorText(), "Got an int variable update for a non-existant variable");
 }

@@ -3,6 +3,8 @@
 #include "engine/core/engine_hooks.h"
 
 #include "engine/core/frame.h"
+#include "engine/image/image_registry.h"
+#include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 
 namespace ZYR::Hooks {
@@ -100,11 +102,16 @@ bool ShowSplash() {
 }
 void ResetSubsystems() {
   ResetInputState();
-  // Still to wire: every registry and manager, default texture settings, camera 1, lights, shaders, the
-  // physics world and settings, keyboard and joystick tables, sounds, music, memblocks,
-  // virtual controls.
+  ResetImages();  // every image and the default texture settings
+  // Memory blocks go too: the next application must not inherit the previous one's data.
+  DeleteAllMemblocks();
+  // Still to wire: sprites, texts, edit boxes, particle emitters, physics forces and joints,
+  // files, zip files, networks and their messages, HTTP connections, broadcast listeners, the
+  // sprite and 3D managers, 3D objects, camera 1 (recreated), lights, the physics world and
+  // its settings, joystick tables, sounds, music, virtual controls.
 }
 void ReleaseSubsystems() {
+  ResetImages();  // textures go while the context still exists
   // Sensors, the write folder when empty, audio and other libraries.
 }
 

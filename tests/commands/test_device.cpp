@@ -204,5 +204,17 @@ TEST(Device, OpcodesWithoutEffectReturnTheirFixedValues) {
   EXPECT_EQ(total, 70);
 }
 
+TEST(Device, EveryOpcodeOfTheFamilyIsBound) {
+  const std::pair<int, int> ranges[] = {
+      {264, 264},   {266, 270},   {274, 274},   {649, 653},   {655, 665},   {795, 806},   {808, 822},
+      {824, 827},   {833, 833},   {884, 886},   {953, 962},   {968, 972},   {980, 983},   {995, 999},
+      {1014, 1016}, {1029, 1038}, {1042, 1066}, {1210, 1214}, {1216, 1217}, {1231, 1238}, {1245, 1251},
+      {1254, 1257}, {1270, 1278}};
+  int count = 0;
+  for (auto [first, last] : ranges)
+    for (int opcode = first; opcode <= last; ++opcode, ++count) EXPECT_NE(FindCommand(opcode), nullptr) << opcode;
+  EXPECT_EQ(count, 150 + 5);
+}
+
 }  // namespace
 }  // namespace ZYR

@@ -95,12 +95,22 @@ TEST(TextConversion, TextToNumbers) {
 TEST(TextConversion, NumbersIgnoreTheProcessLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
-  bool found = false;
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-    if (std::setlocale(LC_NUMERIC, name)) { found = true; break; }
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  // A locale with a decimal comma; compiled into a scratch folder when the machine has none.
+  TestSupport::ScratchDir dir("locale");
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    RunCommand("localedef -i de_DE -f UTF-8 '" + (dir.path / "de_DE.UTF-8").string() + "' 2>/dev/null");
+    setenv("LOCPATH", dir.path.c_str(), 1);
+    bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    if (!found) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+  }
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  ASSERT_STREQ(probe, "1,5");  // the process locale really uses a comma now
   EXPECT_EQ(Take(FloatToText(1.5f)), "1.500000");
+  EXPECT_EQ(Take(FloatToTextDecimals(-2.25f, 2)), "-2.25");
   EXPECT_EQ(TextToFloat("2.75"), 2.75f);
+  EXPECT_EQ(TextToFloat("2,75"), 2.0f);
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

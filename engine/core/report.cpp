@@ -62,7 +62,7 @@ void Error(const std::string& message) {
         callback(copy.c_str());
       }
       DebuggerOutput(message);
-      stop = (mode == 2);
+      stop = (mode != 1);  // 2 is the documented stop mode; any other non-zero mode stops too
     }
   }
   // Thrown outside the lock; a background thread never throws (it would end the process).

@@ -25,7 +25,7 @@ void Warning(const std::string& message);
 void SetErrorCallback(ReportCallback callback);
 void SetWarningCallback(ReportCallback callback);
 
-// Mode as the program set it (any integer; 0 and 2 are special, everything else acts as 1).
+// Mode as the program set it (any integer: 0 records only, 1 reports, every other value reports and stops).
 int CurrentErrorMode();
 // The last error or warning text recorded.
 std::string LastErrorText();

@@ -76,6 +76,19 @@ TEST_F(Reporting, ModeOneReportsAndReturns) {
   EXPECT_EQ(ZYR::GetErrorOccurred(), 0);  // ...so it stays clear
 }
 
+TEST_F(Reporting, EveryModeButZeroAndOneStops) {
+  for (int mode : {2, 3, -1}) {
+    ZYR::SetErrorMode(mode);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(ZYR::Error("stop"), ZYR::ErrorStop) << mode;
+    testing::internal::GetCapturedStderr();
+  }
+  ZYR::SetErrorMode(1);
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(ZYR::Error("report only"));
+  testing::internal::GetCapturedStderr();
+}
+
 TEST_F(Reporting, ModeTwoThrowsAfterReporting) {
   ZYR::SetErrorMode(2);
   testing::internal::CaptureStderr();

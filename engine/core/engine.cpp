@@ -142,6 +142,7 @@ void CleanUp() {
   Hooks::ReleaseSubsystems();
   cShader::ReleaseAll();
   Renderer::InvalidateCache();
+  Renderer::SetActiveShader(nullptr);
   gl::Unload();
 }
 

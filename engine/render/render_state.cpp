@@ -61,9 +61,8 @@ void SetBlend(bool on, GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha)
 }  // namespace
 
 void InvalidateCache() {
+  // Attribute array states stay: they record what is really enabled, which lazy disabling needs.
   cache = Cache{};
-  std::fill(attribStates.begin(), attribStates.end(), 0);
-  activeShader = nullptr;
 }
 
 void InitRenderState() {
@@ -71,6 +70,7 @@ void InitRenderState() {
   gl::GetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttribs);
   if (maxAttribs < 1) maxAttribs = 16;
   attribStates.assign(static_cast<size_t>(maxAttribs), 0);
+  activeShader = nullptr;
   InvalidateCache();
   gl::ClearColor(0, 0, 0, 0);
   gl::ClearDepth(1.0);

@@ -18,7 +18,7 @@ namespace ZYR::Renderer {
 // cleared, depth test on, blend mode 1, back faces culled, counter-clockwise front faces.
 // Reads the number of vertex attribute locations.
 void InitRenderState();
-// Forgets every cached value, so the next request of each state reaches OpenGL.
+// Forgets every cached state value, so the next request of each reaches OpenGL.
 void InvalidateCache();
 
 // 0: depth writes on, depth "less", blending off. 1: alpha blending (colour SRC_ALPHA,

@@ -205,20 +205,26 @@ Behaviour BehaviourOf(int32_t opcode) {
 
 }  // namespace
 
+// How the resolver finds an operand's cell, decoded from its kind byte at load: a fixed machine
+// address (globals, string-table entries, immediates, which are copied to a machine-memory pool),
+// an offset from the current frame, or an array element; anything else is left unresolved.
+enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
+
 // Decoded record: what the frequent forms read, in one cache line.
 struct Machine::Instr {
-  int32_t opcode;
+  uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)
   uint8_t behaviour;
   uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
   uint8_t wide;          // operands 3 to 12 also need resolving, from the raw record
-  uint8_t pad0;
+  uint8_t simple;        // every resolved operand is a fixed or frame cell
+  uint8_t mode[3];       // CellMode of operands 0 to 2
+  uint8_t indexMode[3];  // CellMode of their subscripts (kFixed, kFrame or kKeep)
   uint8_t kind[3];
-  uint8_t indexKind[3];
-  uint8_t pad1[2];
+  uint8_t pad;
   int32_t value[3];
   int32_t offset[3];
-  int32_t indexValue[3];
-  int32_t indexOffset[3];
+  uint32_t addr[3];       // kFixed: machine offset of the cell; kFrame: offset from the frame
+  uint32_t indexAddr[3];  // the same for the subscript cells
 };
 
 Machine::Machine() {
@@ -434,20 +440,39 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
   argsEndSet_ = false;
   for (auto& f : frameStack_) f = stackBase_;
 
-  // Decode every record (and the spare one).
+  // Decode every record (and the spare one). Immediates of operands 0 to 2 and of their
+  // subscripts get cells of their own in machine memory, so that every resolved cell is a
+  // machine address.
   try {
     code_.resize(records + 1);
     lines_.resize(records + 1);
   } catch (const std::bad_alloc&) {
     return Fail(kNoMemory);
   }
+  auto isImmediate = [](uint8_t kind) { return kind == 11 || kind == 12 || kind == 14; };
+  uint64_t immediates = 0;
+  for (uint32_t r = 0; r <= records; ++r) {
+    const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
+    for (int i = 0; i < 3; ++i)
+      immediates += isImmediate(rec[kRawKind + i]) + (rec[kRawIndexKind + i] == 11 || rec[kRawIndexKind + i] == 14);
+  }
+  const uint32_t pool = MM::AllocateZeroed(static_cast<uint32_t>(std::max<uint64_t>(immediates, 1) * 4));
+  if (!pool) return Fail(kNoMemory);
+  MM::MakePermanent(pool);
+  uint32_t nextImmediate = pool;
+  auto immediateCell = [&](int32_t value) {
+    StoreI(MM::At(nextImmediate), value);
+    nextImmediate += 4;
+    return nextImmediate - 4;
+  };
   for (uint32_t r = 0; r <= records; ++r) {
     const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
     Instr& in = code_[r];
     std::memset(&in, 0, sizeof in);
     lines_[r] = LoadI(rec);
-    in.opcode = LoadI(rec + kRawOpcode);
-    in.behaviour = BehaviourOf(in.opcode);
+    const int32_t opcode = LoadI(rec + kRawOpcode);
+    in.behaviour = BehaviourOf(opcode);
+    in.opcode = in.behaviour == kUnknown ? 0 : static_cast<uint16_t>(opcode);
     const int32_t count = LoadI(rec + kRawCount);
     const int resolve = count >= 1 && count <= 5 ? count : 13;
     in.resolveCount = static_cast<uint8_t>(std::min(resolve, 3));
@@ -457,14 +482,61 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
       if (resolve > 11) wide = wide || rec[kRawIndexKind] != 0 || rec[kRawIndexKind + 1] != 0;
     }
     in.wide = wide;
+    bool simple = !wide;
     for (int i = 0; i < 3; ++i) {
-      in.kind[i] = rec[kRawKind + i];
-      in.indexKind[i] = rec[kRawIndexKind + i];
-      in.value[i] = RawI(rec, kRawValue, i);
-      in.offset[i] = RawI(rec, kRawOffset, i);
-      in.indexValue[i] = RawI(rec, kRawIndexValue, i);
-      in.indexOffset[i] = RawI(rec, kRawIndexOffset, i);
+      const uint8_t kind = rec[kRawKind + i];
+      const int32_t value = RawI(rec, kRawValue, i);
+      const int32_t offset = RawI(rec, kRawOffset, i);
+      in.kind[i] = kind;
+      in.value[i] = value;
+      in.offset[i] = offset;
+      switch (kind) {
+        case 1: case 2: case 3: case 4:
+          in.mode[i] = kFixed;
+          in.addr[i] = globals_ + U(value) + U(offset);
+          break;
+        case 11: case 12: case 14:
+          in.mode[i] = kFixed;
+          in.addr[i] = immediateCell(value);
+          break;
+        case 13:
+          in.mode[i] = kFixed;
+          in.addr[i] = strings_ + 4u * U(value);
+          break;
+        case 21: case 22: case 23: case 24:
+          in.mode[i] = kFrame;
+          in.addr[i] = U(value) + U(offset);
+          break;
+        case 31: case 32: case 33: case 34:
+          in.mode[i] = kElementCell;
+          break;
+        default:
+          in.mode[i] = kKeep;
+          break;
+      }
+      if (i < in.resolveCount && in.mode[i] != kFixed && in.mode[i] != kFrame) simple = false;
+      const uint8_t indexKind = rec[kRawIndexKind + i];
+      const int32_t indexValue = RawI(rec, kRawIndexValue, i);
+      const int32_t indexOffset = RawI(rec, kRawIndexOffset, i);
+      switch (indexKind) {
+        case 1: case 4:
+          in.indexMode[i] = kFixed;
+          in.indexAddr[i] = globals_ + U(indexValue) + U(indexOffset);
+          break;
+        case 11: case 14:
+          in.indexMode[i] = kFixed;
+          in.indexAddr[i] = immediateCell(indexValue);
+          break;
+        case 21: case 24:
+          in.indexMode[i] = kFrame;
+          in.indexAddr[i] = U(indexValue) + U(indexOffset);
+          break;
+        default:
+          in.indexMode[i] = kKeep;
+          break;
+      }
     }
+    in.simple = simple;
   }
   recordCount_ = records;
 
@@ -484,25 +556,21 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
 // Subscript cell of operand i (0..10) from its index kind; `frame` is the frame local subscripts
 // are read from. Unresolvable kinds keep the previous pointer.
 uint8_t* Machine::IndexCell(const Instr& in, uint32_t pc, int i, uint32_t frame) {
-  uint8_t kind;
-  int32_t value, offset;
-  uint8_t* immediate;
-  if (i < 3) {
-    kind = in.indexKind[i];
-    value = in.indexValue[i];
-    offset = in.indexOffset[i];
-    immediate = reinterpret_cast<uint8_t*>(const_cast<int32_t*>(&in.indexValue[i]));
-  } else {
-    uint8_t* rec = raw_.data() + static_cast<size_t>(pc) * kRecordSize;
-    kind = rec[kRawIndexKind + i];
-    value = RawI(rec, kRawIndexValue, i);
-    offset = RawI(rec, kRawIndexOffset, i);
-    immediate = rec + kRawIndexValue + 4 * i;
-  }
   uint8_t*& slot = IndexPtr(i);
-  switch (kind) {
+  if (i < 3) {
+    switch (in.indexMode[i]) {
+      case kFixed: slot = MM::At(in.indexAddr[i]); break;
+      case kFrame: slot = MM::At(frame + in.indexAddr[i]); break;
+      default: if (!slot) slot = scratch_; break;
+    }
+    return slot;
+  }
+  uint8_t* rec = raw_.data() + static_cast<size_t>(pc) * kRecordSize;
+  const int32_t value = RawI(rec, kRawIndexValue, i);
+  const int32_t offset = RawI(rec, kRawIndexOffset, i);
+  switch (rec[kRawIndexKind + i]) {
     case 1: case 4: slot = MM::At(globals_ + U(value) + U(offset)); break;
-    case 11: case 14: slot = immediate; break;
+    case 11: case 14: slot = rec + kRawIndexValue + 4 * i; break;
     case 21: case 24: slot = MM::At(frame + U(value) + U(offset)); break;
     default: if (!slot) slot = scratch_; break;
   }
@@ -522,32 +590,41 @@ uint8_t* Machine::ElementCell(uint32_t arrayVar, int32_t subscript, int32_t offs
   return MM::At(ElementOffset(arrayVar, subscript, offset));
 }
 
-void Machine::Resolve(const Instr& in, uint32_t pc) {
-  for (int i = 0; i < in.resolveCount; ++i) {
-    switch (in.kind[i]) {
-      case 1: case 2: case 3: case 4:
-        ptr_[i] = MM::At(globals_ + U(in.value[i]) + U(in.offset[i]));
-        break;
-      case 11: case 12: case 14:
-        ptr_[i] = reinterpret_cast<uint8_t*>(const_cast<int32_t*>(&in.value[i]));
-        break;
-      case 13:
-        ptr_[i] = MM::At(strings_ + 4u * U(in.value[i]));
-        break;
-      case 21: case 22: case 23: case 24:
-        ptr_[i] = MM::At(frame_ + U(in.value[i]) + U(in.offset[i]));
-        break;
-      case 31: case 32: case 33: case 34: {
-        const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
-        ptr_[i] = ElementCell(globals_ + U(in.value[i]), subscript, in.offset[i]);
-        break;
-      }
-      default:
-        if (!ptr_[i]) ptr_[i] = scratch_;
-        break;
+inline void Machine::ResolveOne(const Instr& in, uint32_t pc, int i) {
+  switch (in.mode[i]) {
+    case kFixed: ptr_[i] = MM::At(in.addr[i]); break;
+    case kFrame: ptr_[i] = MM::At(frame_ + in.addr[i]); break;
+    case kElementCell: {
+      const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
+      ptr_[i] = ElementCell(globals_ + U(in.value[i]), subscript, in.offset[i]);
+      break;
     }
+    default: break;
   }
+}
+
+void Machine::ResolveSlow(const Instr& in, uint32_t pc) {
+  const int n = in.resolveCount;
+  for (int i = 0; i < n; ++i) ResolveOne(in, pc, i);
   if (in.wide) ResolveWide(pc);
+}
+
+// The common case inline and without branches on the kind: every operand a fixed or frame cell.
+__attribute__((always_inline)) inline void Machine::Resolve(const Instr& in, uint32_t pc) {
+  if (!in.simple) [[unlikely]] {
+    ResolveSlow(in, pc);
+    return;
+  }
+  uint8_t* const base = MM::Base();
+  const uint32_t frame = frame_;
+  const int n = in.resolveCount;
+  auto cell = [&](int i) {
+    const uint32_t frameMask = 0u - static_cast<uint32_t>(in.mode[i] == kFrame);
+    return base + static_cast<uint32_t>(in.addr[i] + (frame & frameMask));
+  };
+  ptr_[0] = cell(0);
+  if (n > 1) ptr_[1] = cell(1);
+  if (n > 2) ptr_[2] = cell(2);
 }
 
 // Operands 3 to 12 from the raw record.
@@ -959,7 +1036,7 @@ int Machine::Execute(int& countdown, uint32_t generation) {
 
 L_Unknown: {
   char message[64];
-  std::snprintf(message, sizeof message, "Unknown Instruction %d", in->opcode);
+  std::snprintf(message, sizeof message, "Unknown Instruction %d", LoadI(Raw(pc) + kRawOpcode));
   ReportError(message, pc);
   END_SLICE();
   programEnded = true;

@@ -121,6 +121,8 @@ class Machine {
   uint8_t* IndexCell(const Instr& in, uint32_t pc, int i, uint32_t frame);
   uint8_t* ElementCell(uint32_t arrayVar, int32_t subscript, int32_t offset);
   void Resolve(const Instr& in, uint32_t pc);
+  void ResolveOne(const Instr& in, uint32_t pc, int i);
+  void ResolveSlow(const Instr& in, uint32_t pc);
   void ResolveWide(uint32_t pc);
   const uint8_t* Raw(uint32_t pc) const { return raw_.data() + static_cast<size_t>(pc) * 300; }
 

@@ -29,7 +29,7 @@ struct Header {
   uint32_t size;  // requested payload size
 };
 
-uint8_t* g_base = nullptr;
+using detail::g_base;
 uint64_t g_bump = kFirstBlock - kHeader;  // next fresh header position
 uint32_t g_freeHead[kMaxClass + 1] = {};
 uint64_t g_live = 0;
@@ -66,7 +66,9 @@ bool Valid(uint32_t offset, uint32_t state) {
 
 }  // namespace
 
-uint8_t* Base() {
+uint8_t* detail::g_base = nullptr;
+
+uint8_t* detail::ReserveBase() {
   if (!g_base) g_base = Reserve();
   return g_base;
 }

@@ -17,8 +17,16 @@ namespace ZYR::MachineMemory {
 
 constexpr uint32_t kFirstBlock = 65536;
 
+namespace detail {
+extern uint8_t* g_base;
+uint8_t* ReserveBase();
+}  // namespace detail
+
 // Start of the range; reserved on first use.
-uint8_t* Base();
+inline uint8_t* Base() {
+  uint8_t* base = detail::g_base;
+  return base ? base : detail::ReserveBase();
+}
 
 // A block of at least `bytes` bytes, or 0 when the range is exhausted. Contents are unspecified.
 uint32_t Allocate(uint32_t bytes);

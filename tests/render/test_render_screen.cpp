@@ -22,6 +22,7 @@
 
 namespace ZYR {
 void LoadShader(int id, const char* vertexFile, const char* pixelFile);
+int LoadShader(const char* vertexFile, const char* pixelFile);
 void SetShaderConstantByName(int id, const char* name, float x, float y, float z, float w);
 
 namespace {
@@ -231,6 +232,24 @@ TEST_F(ScreenTest, CompileAndLinkFailuresReportTheirTexts) {
   versioned.LoadFromSource("#version 120\nattribute vec4 position; void main() { gl_Position = position; }\n",
                            "void main() { gl_FragColor = vec4(1.0); }\n");
   EXPECT_FALSE(versioned.IsValid());
+}
+
+TEST_F(ScreenTest, LoadedShadersTakeFreeIdsDrawAndGoAtReset) {
+  WriteFile("tint.vs",
+            "attribute vec4 position; uniform mat4 zyr_Ortho; void main() { gl_Position = zyr_Ortho * position; }\n");
+  WriteFile("tint.ps", "uniform vec4 tint; void main() { gl_FragColor = tint; }\n");
+  const int id = LoadShader("tint.vs", "tint.ps");
+  EXPECT_GE(id, 10001);
+  cShader* s = Shaders().GetItem(id);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->IsValid());
+  SetShaderConstantByName(id, "tint", 1, 0.5f, 0, 1);
+  Renderer::State2DOpaque();
+  DrawQuad(s, 0, 0, 100, 100, {0, 0, 0, 0});
+  ExpectPixel(100, 50, {255, 128, 0, 255});
+  cShader::ReleaseAll();
+  ResetEngine();
+  EXPECT_EQ(Shaders().GetItem(id), nullptr);
 }
 
 TEST_F(ScreenTest, UniformArraysAndDeferredConstants) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -236,6 +237,15 @@ bool InitVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     SetError("Could not start the video system");
+    return false;
+  }
+  // Without a display SDL falls back to drawing off screen, which would leave a player running
+  // that nobody can see or close. That happens only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strcmp(asked, "offscreen") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gLastError = "No display is available (DISPLAY is not set)";
     return false;
   }
   gVideoStarted = true;

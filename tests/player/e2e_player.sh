@@ -2,7 +2,7 @@
 # End-to-end run of the real player binary under the test run's X server.
 #   e2e_player.sh ZYRPLAYER ZYRASM
 # 1. Without its application file the player reports "Application file does not exist" and ends
-#    with exit code 0.
+#    with exit code 0; without a display it ends with a non-zero code.
 # 2. With a program that never ends, the window with the setup's title opens; a second copy with
 #    the same title ends at once without a window; SIGTERM ends the first copy normally.
 # 3. A program that ends makes the player exit; an error stops the program with its line shown;
@@ -42,6 +42,12 @@ timeout 60 ./zyrplayer 2> missing.err
 rc=$?
 [ "$rc" -eq 0 ] || fail "player without application file exited with $rc"
 grep -q "Application file does not exist" missing.err || fail "no 'Application file does not exist' report"
+
+# Without a display the player cannot start: a non-zero exit code, not a silent success.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ./zyrplayer 2> nodisplay.err
+rc=$?
+[ "$rc" -ne 0 ] && [ "$rc" -ne 124 ] || fail "player without a display exited with $rc"
+grep -q "display" nodisplay.err || fail "no report of the missing display"
 
 # 2. A program that runs until the window closes.
 mkdir -p media

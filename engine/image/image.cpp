@@ -636,11 +636,14 @@ void DeleteAllRegisteredImages() {
   registry.SetClearing(true);
   for (cImage* image = registry.GetFirst(); image; image = registry.GetNext()) all.push_back(image);
   registry.ClearAll();
-  // Sub-images first, so that no parent reaches into a child that is already gone.
-  for (cImage* image : all)
+  // Sub-images first, so that no parent reaches into a child that is already gone. Split the
+  // list before deleting anything: a deleted image can no longer be asked what it was.
+  std::vector<cImage*> parents;
+  for (cImage* image : all) {
     if (image->IsSubImage()) delete image;
-  for (cImage* image : all)
-    if (!image->IsSubImage()) delete image;
+    else parents.push_back(image);
+  }
+  for (cImage* image : parents) delete image;
 }
 
 void ResetImages() {

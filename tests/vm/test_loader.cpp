@@ -1,10 +1,12 @@
 // The program file loader: layout, failures on malformed files, short files, reloading; and a
 // seeded random-program run that must stay inside machine memory.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <random>
 
+#include "engine/files/file_paths.h"
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
@@ -46,24 +48,30 @@ TEST(Loader, ReadsTheLayout) {
   EXPECT_EQ(m.LastErrorLine(), 0);
 }
 
-TEST(Loader, FromAFileAndMissingFiles) {
-  char path[] = "/tmp/vmtestXXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
+TEST(Loader, FromAFileUnderThePathRules) {
+  char folder[] = "/tmp/vmtestXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ZYR::Files::SetReadRoot(std::string(folder) + "/");
+  const std::string path = std::string(folder) + "/app.byc";
   const std::vector<uint8_t> bytes = Small().Bytes();
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  close(fd);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
   Machine m;
-  EXPECT_TRUE(m.Load(path));
+  EXPECT_TRUE(m.Load("/app.byc")) << ZYR::LastErrorText();
   EXPECT_EQ(m.IncludeCount(), 2);
-  unlink(path);
-
-  for (const char* missing : {"/nonexistent/app.byc", "", "/tmp"}) {
+  // Missing files, paths that break the rules, folders and host paths outside the areas.
+  mkdir((std::string(folder) + "/sub").c_str(), 0700);
+  for (const char* missing : {"/missing.byc", "", "../app.byc", "/sub", "/sub/", "c:app.byc", path.c_str()}) {
     ZYR::Error("");
     EXPECT_FALSE(m.Load(missing)) << missing;
     EXPECT_EQ(ZYR::LastErrorText(), kNoFile) << missing;
     EXPECT_FALSE(m.IsLoaded());
   }
+  rmdir((std::string(folder) + "/sub").c_str());
+  unlink(path.c_str());
+  rmdir(folder);
 }
 
 TEST(Loader, MalformedFilesFailWithoutReadingOutside) {

@@ -15,6 +15,8 @@ PACKAGES=(
   libcurl4-openssl-dev
   # headless display and screenshots for tests and the demo run
   xvfb xauth x11-utils mesa-utils imagemagick xdotool
+  # shader source validation
+  glslang-tools
   # test peers
   python3 zip unzip
   # benchmark peers and fuzzing

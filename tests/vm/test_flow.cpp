@@ -314,3 +314,33 @@ TEST(Flow, CurrentLineFollowsTheInstruction) {
 }
 
 }  // namespace
+
+namespace {
+
+void FailingCommand() { ZYR::Error("command failed"); }
+
+// In the stopping error mode a report throws to the caller of RunSlice; the machine stays
+// consistent and the next slice continues after the instruction that reported.
+TEST(Flow, StoppingErrorModeThrowsOutOfTheSlice) {
+  static const ZYR::CommandInfo failing = ZYR::MakeCommand<&FailingCommand>(305, "FailingCommand");
+  ZYR::SetErrorMode(2);
+  Machine m;
+  m.BindCommand(305, &failing);
+  Program p;
+  p.Add(305);
+  p.Add(2, {G(0)});
+  p.Add(134, {G(4), G(8), Imm(0)});  // no array: reported, then thrown at the end of the slice
+  p.Add(2, {G(0)});
+  p.Add(227);
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_THROW(m.RunSlice(), ZYR::ErrorStop);
+  EXPECT_EQ(m.GlobalInt(0), 0);
+  EXPECT_THROW(m.RunSlice(), ZYR::ErrorStop);
+  EXPECT_EQ(ZYR::LastErrorText(), "Array does not exist");
+  EXPECT_EQ(m.GlobalInt(0), 1);
+  EXPECT_EQ(m.RunSlice(), 2);
+  EXPECT_EQ(m.GlobalInt(0), 2);
+  ZYR::SetErrorMode(1);
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ constexpr uint32_t kStackMargin = 1024;
 constexpr uint32_t kMaxStackSize = 64u << 20;
 // Typed values copied as blocks are far smaller; a larger size is a malformed record.
 constexpr uint32_t kMaxBlockBytes = 64u << 20;
-constexpr int32_t kMaxCodeSize = 256 << 20;
+constexpr int32_t kMaxCodeSize = 128 << 20;
 constexpr int32_t kMaxGlobalSize = 1 << 30;
 constexpr int32_t kMaxIncludeCount = 1 << 20;
 constexpr int32_t kMaxNameSize = 1 << 20;
@@ -389,16 +389,18 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
       const int32_t startLine = next();
       const int32_t nameSize = next();
       if (nameSize < 0 || nameSize > kMaxNameSize) return Fail(kNoMemory);
-      std::string name(static_cast<size_t>(nameSize / 4) * 4, '\0');
-      for (size_t k = 0; k < name.size(); k += 4) {
-        int32_t word = next();
-        std::memcpy(name.data() + k, &word, 4);
-      }
-      // The name's terminator comes from the file's zero padding; a name without one is not
-      // something the compiler writes.
-      const size_t end = name.find('\0');
-      if (end == std::string::npos && !name.empty()) return Fail(kNoFile);
-      if (end != std::string::npos) name.resize(end);
+      // nameSize / 4 words; those past the end of the file read as zeros, so only the bytes
+      // actually present are looked at (a short file cannot make the loader allocate).
+      const size_t nameBytes = static_cast<size_t>(nameSize / 4) * 4;
+      const size_t present = pos < size ? std::min(nameBytes, size - pos) : 0;
+      const uint8_t* bytes = data + pos;
+      pos = std::min(size, pos + nameBytes);
+      // The terminator comes from the file's zero padding; a name without one is not something
+      // the compiler writes.
+      const void* zero = present ? std::memchr(bytes, 0, present) : nullptr;
+      if (!zero && present == nameBytes && nameBytes > 0) return Fail(kNoFile);
+      const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : present;
+      std::string name(reinterpret_cast<const char*>(bytes), length);
       includeLines_.push_back(startLine);
       includeNames_.push_back(std::move(name));
     }

@@ -8,7 +8,8 @@
 // Every value the program handles lives in machine memory (vm/memory/machine_memory.h): globals,
 // the value stack, arrays and texts. Cells are 4 bytes; a cell that refers to a text or an array
 // holds its 32-bit offset in machine memory, so nothing a program does reaches host memory the
-// machine does not own.
+// machine does not own. A loaded program owns the whole range (loading and unloading release
+// it), so a process runs one machine at a time.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -66,6 +67,8 @@ class Machine {
 
   // Runs one slice: up to Budget() instructions, fewer when an instruction ends the slice.
   // Returns the number of instructions executed (0 when nothing is loaded or it was stopped).
+  // In the stopping error mode an error's ErrorStop propagates out of it; the machine is then
+  // consistent and the next slice continues after the instruction that reported.
   int RunSlice();
 
   bool IsLoaded() const { return loaded_; }

@@ -19,4 +19,5 @@ std::span<const CommandInfo> StatisticsCommands();
 std::span<const CommandInfo> FileCommands();
 std::span<const CommandInfo> ImageCommands();
 std::span<const CommandInfo> MemblockCommands();
+std::span<const CommandInfo> SpriteCommands();
 }  // namespace ZYR

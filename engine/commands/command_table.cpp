@@ -31,6 +31,7 @@ constexpr TableFn kTables[] = {
     &FileCommands,
     &ImageCommands,
     &MemblockCommands,
+    &SpriteCommands,
 };
 
 struct Table {

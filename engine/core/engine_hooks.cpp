@@ -6,6 +6,8 @@
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_manager.h"
 
 namespace ZYR::Hooks {
 
@@ -24,6 +26,7 @@ void StepPhysicsForFrame(float time) {
 }
 void UpdateSprites(float time) {
   // Sprite manager: advance every sprite's animation.
+  SpriteMgr().Update(time);
 }
 void UpdateParticles(float time) {
   // Particles: advance every emitter.
@@ -37,7 +40,8 @@ void Update3DScene(float time) {
 
 int DrawBackItems(float global3DDepth) {
   // Sprite manager back lists, then emitters and texts outside it deeper than global3DDepth.
-  return 0;
+  (void)global3DDepth;
+  return SpriteMgr().DrawBack();
 }
 int Draw3DObjects() {
   // 3D object manager.
@@ -48,7 +52,8 @@ void RemoveSplashSprite() {
 }
 int DrawFrontItems(float global3DDepth) {
   // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
-  return 0;
+  (void)global3DDepth;
+  return SpriteMgr().DrawFront();
 }
 void DrawVirtualControls() {
   // Input: virtual joysticks, then virtual buttons.
@@ -102,6 +107,7 @@ bool ShowSplash() {
 }
 void ResetSubsystems() {
   ResetInputState();
+  ResetSprites();
   ResetImages();  // every image and the default texture settings
   // Memory blocks go too: the next application must not inherit the previous one's data.
   DeleteAllMemblocks();

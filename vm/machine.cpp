@@ -38,7 +38,6 @@
 #include <new>
 
 #include "engine/core/report.h"
-#include "engine/files/file_paths.h"
 #include "vm/memory/machine_memory.h"
 #include "vm/opcodes.h"
 
@@ -310,13 +309,8 @@ bool Machine::Fail(const char* message) {
 }
 
 bool Machine::Load(const char* path) {
-  // The name may come from the network (the development environment names the application), so
-  // it goes through the file layer's path rules: write area first, then read area, never
-  // outside them.
-  std::string fullPath;
-  if (!path || !Files::FindFileToRead(path, &fullPath)) return Fail(kNoFile);
   std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(fullPath.c_str(), "rb");
+  FILE* f = path && *path ? std::fopen(path, "rb") : nullptr;
   if (!f) return Fail(kNoFile);
   uint8_t buffer[65536];
   size_t n;

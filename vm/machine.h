@@ -57,8 +57,10 @@ class Machine {
   // Set once, before the first load; never called per instruction.
   void SetHooks(MachineHooks hooks);
 
-  // Loads a program file. On failure an error has been reported ("Application file does not
-  // exist" or "Memory Error : Device ran out of memory") and nothing stays loaded.
+  // Loads a program file. `path` is a host path: the caller finds program names under the file
+  // layer's path rules (Files::FindFileToRead) first, since a name may come from the network.
+  // On failure an error has been reported ("Application file does not exist" or "Memory Error :
+  // Device ran out of memory") and nothing stays loaded.
   bool Load(const char* path);
   // The same from bytes in memory (the file's whole contents). The bytes are untrusted.
   bool LoadFromBytes(const uint8_t* data, size_t size);

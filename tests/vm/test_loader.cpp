@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <random>
 
-#include "engine/files/file_paths.h"
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
@@ -48,10 +47,9 @@ TEST(Loader, ReadsTheLayout) {
   EXPECT_EQ(m.LastErrorLine(), 0);
 }
 
-TEST(Loader, FromAFileUnderThePathRules) {
+TEST(Loader, FromAFileAndMissingFiles) {
   char folder[] = "/tmp/vmtestXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
-  ZYR::Files::SetReadRoot(std::string(folder) + "/");
   const std::string path = std::string(folder) + "/app.byc";
   const std::vector<uint8_t> bytes = Small().Bytes();
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -59,17 +57,15 @@ TEST(Loader, FromAFileUnderThePathRules) {
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
   std::fclose(f);
   Machine m;
-  EXPECT_TRUE(m.Load("/app.byc")) << ZYR::LastErrorText();
+  EXPECT_TRUE(m.Load(path.c_str())) << ZYR::LastErrorText();
   EXPECT_EQ(m.IncludeCount(), 2);
-  // Missing files, paths that break the rules, folders and host paths outside the areas.
-  mkdir((std::string(folder) + "/sub").c_str(), 0700);
-  for (const char* missing : {"/missing.byc", "", "../app.byc", "/sub", "/sub/", "c:app.byc", path.c_str()}) {
+  const std::string missing = std::string(folder) + "/missing.byc";
+  for (const char* bad : {missing.c_str(), "", static_cast<const char*>(folder)}) {
     ZYR::Error("");
-    EXPECT_FALSE(m.Load(missing)) << missing;
-    EXPECT_EQ(ZYR::LastErrorText(), kNoFile) << missing;
+    EXPECT_FALSE(m.Load(bad)) << bad;
+    EXPECT_EQ(ZYR::LastErrorText(), kNoFile) << bad;
     EXPECT_FALSE(m.IsLoaded());
   }
-  rmdir((std::string(folder) + "/sub").c_str());
   unlink(path.c_str());
   rmdir(folder);
 }

@@ -1,12 +1,18 @@
-// Image commands: loading images and sub-images, deleting them, sizes, texture settings.
+// Image commands: loading images and sub-images, deleting them, sizes, texture settings, and
+// the operations on pixels (masks, transparent colour, copies, saving).
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/commands/command_lists.h"
 #include "engine/core/report.h"
+#include "engine/files/cfile.h"
 #include "engine/image/image.h"
 #include "engine/image/image_commands.h"
+#include "engine/image/image_encode.h"
 #include "engine/image/image_registry.h"
+#include "vm/memory/machine_memory.h"
 
 namespace ZYR {
 
@@ -160,6 +166,144 @@ void SetDefaultWrapV(int mode) { DefaultImageSettings().wrapV = Mode01(mode); }
 void SetGenerateMipmaps(int flag) { DefaultImageSettings().generateMipmaps = flag > 0; }
 void SetKeepImagePixels(int flag) { DefaultImageSettings().keepPixels = flag > 0; }
 
+// ---- Operations on pixels ---------------------------------------------------------------------
+
+void SetImageMask(int dstId, int srcId, int dstChannel, int srcChannel, int offsetX, int offsetY) {
+  const std::string prefix = "Failed to set mask for image " + std::to_string(dstId);
+  if (dstChannel < 1 || dstChannel > 4) {
+    Error(prefix + " - destination channel must be between 1 and 4");
+    return;
+  }
+  if (srcChannel < 1 || srcChannel > 4) {
+    Error(prefix + " - source channel must be between 1 and 4");
+    return;
+  }
+  cImage* dst = Images().GetItem(dstId);
+  if (!dst) {
+    Error(prefix + " - image does not exist ");
+    return;
+  }
+  cImage* src = Images().GetItem(srcId);
+  if (!src) {
+    Error(prefix + " - source image does not exist ");
+    return;
+  }
+  // A negative offset moves the source's start instead of the destination's.
+  const int64_t dstX = offsetX < 0 ? 0 : offsetX, srcX = offsetX < 0 ? -int64_t(offsetX) : 0;
+  const int64_t dstY = offsetY < 0 ? 0 : offsetY, srcY = offsetY < 0 ? -int64_t(offsetY) : 0;
+  if (dstX > dst->GetWidth() || dstY > dst->GetHeight() || srcX > src->GetWidth() || srcY > src->GetHeight()) return;
+  std::vector<uint8_t> to, from;
+  if (!dst->GetPixels(to) || !src->GetPixels(from)) return;
+  const int64_t w = std::min<int64_t>(dst->GetWidth() - dstX, src->GetWidth() - srcX);
+  const int64_t h = std::min<int64_t>(dst->GetHeight() - dstY, src->GetHeight() - srcY);
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t x = 0; x < w; ++x)
+      to[size_t(((dstY + y) * dst->GetWidth() + dstX + x) * 4 + dstChannel - 1)] =
+          from[size_t(((srcY + y) * src->GetWidth() + srcX + x) * 4 + srcChannel - 1)];
+  dst->PutPixels(to);
+}
+
+void SetImageTransparentColor(int id, int red, int green, int blue) {
+  cImage* image = Images().GetItem(id);
+  if (!image) {
+    Error("Failed to set image transparent color" + std::to_string(id) + " - image does not exist ");
+    return;
+  }
+  const int r = std::clamp(red, 0, 255), g = std::clamp(green, 0, 255), b = std::clamp(blue, 0, 255);
+  std::vector<uint8_t> px;
+  if (!image->GetPixels(px)) return;
+  for (size_t i = 0; i < px.size(); i += 4) px[i + 3] = (px[i] == r && px[i + 1] == g && px[i + 2] == b) ? 0 : 255;
+  image->PutPixels(px);
+}
+
+void CopyImage(int newId, int srcId, int x, int y, int width, int height) {
+  if (Images().GetItem(newId)) {
+    Error("Failed to copy to image " + std::to_string(newId) + " - image already exists ");
+    return;
+  }
+  // Image 0 means "unregistered": nothing may be registered under it.
+  if (newId == 0) {
+    Error("Failed to copy to image 0 - image ID must be greater than 0");
+    return;
+  }
+  cImage* src = Images().GetItem(srcId);
+  if (!src) {
+    Error("Failed to copy from image " + std::to_string(srcId) + " - image does not exist ");
+    return;
+  }
+  const int64_t sw = src->GetWidth(), sh = src->GetHeight();
+  if (x < 0 || x > sw || y < 0 || y > sh) {
+    Error("Failed to copy from image " + std::to_string(srcId) + " - x,y values must be within the image bounds");
+    return;
+  }
+  // Negative sizes would read before the rectangle; they fail like sizes that run past it.
+  if (width < 0 || height < 0 || int64_t(x) + width > sw || int64_t(y) + height > sh) {
+    Error("Failed to copy from image " + std::to_string(srcId) + " - width,height values must be within the image bounds");
+    return;
+  }
+  auto copy = std::make_unique<cImage>();
+  copy->SetID(newId);
+  if (width == 0 || height == 0) {
+    copy->MakeEmpty(uint32_t(width), uint32_t(height));
+  } else {
+    std::vector<uint8_t> px;
+    if (!src->GetPixels(px)) {
+      Error("Failed to copy from image " + std::to_string(srcId) + " - image pixels are not available");
+      copy->SetID(0);
+      return;
+    }
+    std::vector<uint8_t> part(size_t(width) * size_t(height) * 4);
+    for (int row = 0; row < height; ++row)
+      std::copy_n(&px[(size_t(y + row) * size_t(sw) + size_t(x)) * 4], size_t(width) * 4, &part[size_t(row) * size_t(width) * 4]);
+    copy->CreateFromPixels(uint32_t(width), uint32_t(height), part.data(), false);
+  }
+  Images().AddItem(copy.release(), newId);
+}
+
+int CopyImage(int srcId, int x, int y, int width, int height) {
+  const int id = int(Images().GetFreeID());
+  if (id == 0) {
+    Error("Failed to copy image - no free image IDs found");
+    return 0;
+  }
+  CopyImage(id, srcId, x, y, width, height);
+  return Images().GetItem(id) ? id : 0;
+}
+
+void SaveImage(int id, const char* file) {
+  if (!*file) {
+    Error("Failed to save image, the string has not been assigned a value");
+    return;
+  }
+  cImage* image = Images().GetItem(id);
+  if (!image) {
+    Error("Failed to save image " + std::to_string(id) + " - image does not exist ");
+    return;
+  }
+  std::vector<uint8_t> px, encoded;
+  if (!image->GetPixels(px)) {
+    Error("Failed to save image " + std::to_string(id) + " - image pixels are not available");
+    return;
+  }
+  if (!ImageEncode::EncodeByExtension(file, image->GetWidth(), image->GetHeight(), px.data(), encoded)) {
+    Error("Failed to save image " + std::to_string(id) + " - cannot write an image of that type: " + file);
+    return;
+  }
+  cFile out;
+  if (!out.OpenToWrite(file)) return;  // the file layer reports why
+  out.WriteData(encoded.data(), uint32_t(encoded.size()));
+  out.Close();
+}
+
+char* GetImageFilename(int id) {
+  cImage* image = Images().GetItem(id);
+  if (!image) {
+    Error("Failed to get file name for image " + std::to_string(id) + " - image does not exist ");
+    return CopyText("");
+  }
+  return CopyText(image->GetFileName());
+}
+
 namespace {
 
 const CommandInfo kImageCommands[] = {
@@ -181,8 +325,14 @@ const CommandInfo kImageCommands[] = {
     ZYR_COMMAND(293, SetImageWrapU),
     ZYR_COMMAND(294, SetImageWrapV),
     ZYR_COMMAND(836, SetDefaultWrapU),
+    ZYR_COMMAND(845, SetImageMask),
+    ZYR_COMMAND(846, SaveImage),
+    ZYR_COMMAND(849, GetImageFilename),
+    ZYR_COMMAND_AS(850, "CopyImage", static_cast<int (*)(int, int, int, int, int)>(&CopyImage)),
+    ZYR_COMMAND_AS(851, "CopyImage", static_cast<void (*)(int, int, int, int, int, int)>(&CopyImage)),
     ZYR_COMMAND(837, SetDefaultWrapV),
     ZYR_COMMAND(1000, DeleteAllImages),
+    ZYR_COMMAND(1001, SetImageTransparentColor),
     ZYR_COMMAND(1002, SetKeepImagePixels),
     // Assigned to images but with no behaviour: accepted and ignored.
     InertCommand(1023, "ImageReserved1023"),

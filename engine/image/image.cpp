@@ -560,6 +560,50 @@ bool cImage::GetPixels(std::vector<uint8_t>& out) const {
   return true;
 }
 
+void cImage::MakeEmpty(uint32_t w, uint32_t h) {
+  DeleteTexture();
+  DropPixelCopy();
+  if (parent && !parent->destroying) parent->DetachChild(this);
+  parent = nullptr;
+  width = w;
+  height = h;
+  textureWidth = textureHeight = 0;
+  uMin = vMin = 0;
+  uMax = vMax = 1;
+  offsetX = offsetY = 0;
+  alphaMask.clear();
+  padded = false;
+}
+
+bool cImage::PutPixels(const std::vector<uint8_t>& picture) {
+  if (picture.size() != size_t(width) * height * 4) return false;
+  std::vector<uint8_t> full;
+  if (!GetTexturePixels(full)) return false;
+  cImage* root = GetRoot();
+  const size_t tw = root->textureWidth;
+  const size_t offX = size_t(std::floor(root->uMin * float(root->textureWidth)));
+  const size_t offY = size_t(std::floor(root->vMin * float(root->textureHeight)));
+  const size_t startX = offX + size_t(offsetX), startY = offY + size_t(offsetY);
+  if (startX + width > tw || startY + height > root->textureHeight) return false;
+  for (uint32_t y = 0; y < height; ++y)
+    std::memcpy(&full[((startY + y) * tw + startX) * 4], &picture[size_t(y) * width * 4], size_t(width) * 4);
+  // The mask follows the pixels, so hit tests and outlines match what is drawn.
+  root->BuildAlphaMask(full, uint32_t(offX), uint32_t(offY));
+  root->KeepPixels(full.data(), uint32_t(full.size()));
+  if (root->texture && gl::Ready()) {
+    Renderer::BindTexture(root->texture, 0);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (root->hasMipmaps) {
+      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(root->textureWidth), GLint(root->textureHeight), GL_RGBA,
+                        GL_UNSIGNED_BYTE, full.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(startX), GLint(startY), GLsizei(width), GLsizei(height), GL_RGBA,
+                      GL_UNSIGNED_BYTE, picture.data());
+    }
+  }
+  return true;
+}
+
 void cImage::DropPixelCopy() {
   if (ImageCompressor* compressor = ImageCompressor::Existing()) compressor->Withdraw(this);
   std::lock_guard<std::mutex> guard(lock);

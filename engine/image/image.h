@@ -84,6 +84,12 @@ class cImage {
   // Makes this image the region `name` of `parent`; reports (unless silent) and returns false
   // when the parent is a sub-image or has no such region.
   bool CutRegion(cImage* parent, const char* name, bool silent);
+  // An image with no area (a copy of an empty rectangle): no texture and no pixels.
+  void MakeEmpty(uint32_t width, uint32_t height);
+  // Writes `picture` (this image's own width * height RGBA pixels) into its root's texture
+  // buffer at this image's place, then refreshes the pixel copy, the alpha mask and the texture
+  // (all mipmap levels when it has them, else only the changed rectangle).
+  bool PutPixels(const std::vector<uint8_t>& picture);
   // Drops the texture (forgetting it in the renderer's cache) and the atlas table, ahead of
   // new pixels.
   void ReleaseTextureAndRegions();

@@ -25,4 +25,12 @@ void SetDefaultWrapV(int mode);
 void SetGenerateMipmaps(int flag);
 void SetKeepImagePixels(int flag);
 
+// Operations on pixels.
+void SetImageMask(int dstId, int srcId, int dstChannel, int srcChannel, int offsetX, int offsetY);
+void SetImageTransparentColor(int id, int red, int green, int blue);
+void CopyImage(int newId, int srcId, int x, int y, int width, int height);
+int CopyImage(int srcId, int x, int y, int width, int height);
+void SaveImage(int id, const char* file);
+char* GetImageFilename(int id);
+
 }  // namespace ZYR

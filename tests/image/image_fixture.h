@@ -45,6 +45,8 @@ inline void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
 // The real ImageMagick (a "convert" earlier on PATH may be a stand-in).
 inline std::string Magick(const char* tool) {
   std::string path = std::string("/usr/bin/") + tool;

@@ -147,5 +147,28 @@ TEST_F(TextureTest, PixelsFromTextureRebuildAndReusedNames) {
   EXPECT_EQ(TakeError(), "");
 }
 
+// Changed pixels reach the texture: only the image's rectangle without mipmaps, every level
+// with them; a sub-image writes into its parent's texture.
+TEST_F(TextureTest, PixelChangesUploaded) {
+  Magick("-size 12x6 xc:red -fill blue -draw 'rectangle 6,0 11,5' PNG24:'" + W + "rb.png'");
+  WriteAll(W + "rb subimages.txt", "right:6:0:6:6\n");
+  for (int mipmaps : {0, 1}) {
+    SCOPED_TRACE(mipmaps);
+    ZYR::SetGenerateMipmaps(mipmaps);
+    ZYR::LoadImage(1, "rb.png");
+    ZYR::LoadSubImage(2, 1, "right");
+    ZYR::SetImageTransparentColor(2, 0, 0, 255);
+    ZYR::cImage* parent = Images().GetItem(1);
+    const std::vector<uint8_t> tex = TextureBytes(parent);
+    const size_t tw = parent->GetTextureWidth();
+    const size_t ox = size_t(parent->GetUMin() * tw), oy = size_t(parent->GetVMin() * parent->GetTextureHeight());
+    EXPECT_EQ(tex[((oy + 2) * tw + ox + 8) * 4 + 3], 0);    // blue half now clear
+    EXPECT_EQ(tex[((oy + 2) * tw + ox + 2) * 4 + 3], 255);  // red half untouched
+    EXPECT_EQ(parent->GetAlphaBit(8, 2), 0);
+    ZYR::DeleteAllImages();
+  }
+  EXPECT_EQ(TakeError(), "");
+}
+
 }  // namespace
 }  // namespace zyr_image_test

@@ -228,7 +228,7 @@ char* TextGetToken(const char* text, const char* delimiters, int index) {
   if (index < 1) index = 1;
   CharSet delimiter(delimiters);
   const char* p = text;
-  for (int n = 1;; ++n) {
+  for (int64_t n = 1;; ++n) {
     while (*p && delimiter(*p)) ++p;
     if (!*p) return CopyText("");
     const char* start = p;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -41,6 +42,11 @@ TEST(Device, NameAndLanguage) {
   for (const Case& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.code) << c.locale;
 
   // LC_ALL wins over LC_MESSAGES over LANG; empty ones are skipped.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
   setenv("LC_ALL", "", 1);
   setenv("LC_MESSAGES", "es_ES.UTF-8", 1);
   setenv("LANG", "it_IT.UTF-8", 1);
@@ -52,6 +58,8 @@ TEST(Device, NameAndLanguage) {
   EXPECT_EQ(Take(LanguageCode()), "it");
   unsetenv("LANG");
   EXPECT_EQ(Take(LanguageCode()), "en");
+  for (const auto& [name, value] : saved)
+    if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
 }
 
 TEST(Device, AppNameAsLastSet) {

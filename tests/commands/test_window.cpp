@@ -54,7 +54,7 @@ TEST(Window, TitleAndPointerWarp) {
   // An 8-bit title reaches the window manager as UTF-8.
   SetWindowTitle("Caf\xe9 zyr title");
   PumpUntil([] { return false; });
-  EXPECT_NE(RunCommand("xwininfo -root -tree").find("\"Caf\xc3\xa9 zyr title\""), std::string::npos);
+  EXPECT_NE(RunCommand("LC_ALL=C.UTF-8 xwininfo -root -tree").find("\"Caf\xc3\xa9 zyr title\""), std::string::npos);
 
   // Without the keyboard focus nothing moves.
   if (!Platform::WindowHasFocus()) {

@@ -169,7 +169,8 @@ void SetVirtualResolution(int width, int height) {
 }
 
 void SetDisplayAspect(float aspect) {
-  if (aspect == 0) {
+  // NaN passes no comparison and would spread into every mapping: treat it as 0.
+  if (aspect == 0 || std::isnan(aspect)) {
     display.aspectMode = AspectMode::FollowVirtual;
     display.displayAspect = static_cast<float>(display.virtualWidth) / static_cast<float>(display.virtualHeight);
   } else if (aspect < 0) {

@@ -80,7 +80,7 @@ void StripArraySuffix(char* name) {
 }
 
 GLuint CompileStage(GLenum stage, const char* source, cString& log) {
-  std::string full = "#version 120\n";
+  std::string full = kShaderVersionLine;
   full += source;
   const char* text = full.c_str();
   GLuint shader = gl::CreateShader(stage);

@@ -13,6 +13,10 @@
 
 namespace ZYR {
 
+// Put in front of every vertex and pixel source before compiling, so sources carry no version
+// line of their own (one that does fails to compile).
+inline constexpr char kShaderVersionLine[] = "#version 120\n";
+
 struct cShaderUniform {
   cString name;
   bool isMatrix = false;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
@@ -129,27 +130,66 @@ TEST_F(DisplayTest, VirtualDeviceConversions) {
 }
 
 TEST_F(DisplayTest, WorldScreenConversionsInBothZoomModes) {
-  SetVirtualResolution(100, 200);
-  SetViewOffset(10, 20);
-  SetViewZoom(2);
-  // Mode 0: about the top-left corner.
-  EXPECT_FLOAT_EQ(WorldToScreenX(15), 10);
-  EXPECT_FLOAT_EQ(WorldToScreenY(30), 20);
-  EXPECT_FLOAT_EQ(ScreenToWorldX(10), 15);
-  EXPECT_FLOAT_EQ(ScreenToWorldY(20), 30);
-  // Mode 1: about the centre of the virtual screen.
+  struct Case {
+    int virtualW, virtualH;
+    float offsetX, offsetY, zoom;
+    int mode;
+    float worldX, worldY, screenX, screenY;
+  } cases[] = {
+      // Mode 0: about the top-left corner, (world - offset) * zoom.
+      {100, 100, 0, 0, 1, 0, 12.5f, -3, 12.5f, -3},
+      {100, 200, 10, 20, 2, 0, 15, 30, 10, 20},
+      {100, 200, 10, 20, 0.5f, 0, -10, 220, -10, 100},
+      // Mode 1: about the centre, half + zoom * (world - offset - half).
+      {100, 200, 10, 20, 2, 1, 60, 120, 50 + 2 * (60 - 10 - 50), 100 + 2 * (120 - 20 - 100)},
+      {100, 200, 0, 0, 2, 1, 50, 100, 50, 100},  // the centre stays put
+      {320, 480, -40, 8, 0.25f, 1, 0, 0, 160 + 0.25f * (0 + 40 - 160), 240 + 0.25f * (0 - 8 - 240)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " mode " << c.mode << " world " << c.worldX << ","
+                                    << c.worldY);
+    ResetDisplayState();
+    SetVirtualResolution(c.virtualW, c.virtualH);
+    SetViewOffset(c.offsetX, c.offsetY);
+    SetViewZoom(c.zoom);
+    SetViewZoomMode(c.mode);
+    EXPECT_NEAR(WorldToScreenX(c.worldX), c.screenX, 1e-4);
+    EXPECT_NEAR(WorldToScreenY(c.worldY), c.screenY, 1e-4);
+    EXPECT_NEAR(ScreenToWorldX(c.screenX), c.worldX, 1e-3);
+    EXPECT_NEAR(ScreenToWorldY(c.screenY), c.worldY, 1e-3);
+  }
   SetViewZoomMode(5);
   EXPECT_EQ(Display().viewZoomMode, 1);
-  EXPECT_FLOAT_EQ(WorldToScreenX(60), 50 + 2 * (60 - 10 - 50));
-  EXPECT_FLOAT_EQ(WorldToScreenY(120), 100 + 2 * (120 - 20 - 100));
-  for (float v : {-37.5f, 0.0f, 12.25f, 480.0f}) {
-    EXPECT_NEAR(ScreenToWorldX(WorldToScreenX(v)), v, 1e-3);
-    EXPECT_NEAR(ScreenToWorldY(WorldToScreenY(v)), v, 1e-3);
+  for (float zoom : {0.0f, -4.0f, 0.0005f, std::nanf("")}) {
+    SetViewZoom(zoom);
+    EXPECT_FLOAT_EQ(GetViewZoom(), 0.001f) << zoom;
   }
-  SetViewZoom(0);
-  EXPECT_FLOAT_EQ(GetViewZoom(), 0.001f);
-  SetViewZoom(std::nanf(""));
-  EXPECT_FLOAT_EQ(GetViewZoom(), 0.001f);
+}
+
+TEST_F(DisplayTest, AbsurdSizesAndAspectsLeaveAUsableDisplay) {
+  UpdateDeviceSize(640, 480);
+  struct Case {
+    int virtualW, virtualH;
+    float aspect;  // 0: follow the virtual resolution
+  } cases[] = {
+      {2147483647, 1, 0}, {1, 2147483647, 0}, {100, 100, 1e30f}, {100, 100, 1e-30f},
+      {100, 100, std::numeric_limits<float>::infinity()}, {100, 100, std::nanf("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.virtualW << "x" << c.virtualH << " aspect " << c.aspect);
+    SetVirtualResolution(c.virtualW, c.virtualH);
+    if (c.aspect != 0 || std::isnan(c.aspect)) SetDisplayAspect(c.aspect);
+    const DisplayState& d = Display();
+    EXPECT_GE(d.viewWidth, 1);
+    EXPECT_GE(d.viewHeight, 1);
+    EXPECT_LE(d.viewX + d.viewWidth, 640);
+    EXPECT_LE(d.viewY + d.viewHeight, 480);
+    for (float v : {d.borderX, d.borderY, DeviceToVirtualX(320), DeviceToVirtualY(240), GetScreenBoundsRight()})
+      EXPECT_TRUE(std::isfinite(v));
+  }
+  // NaN follows the virtual resolution, as 0 does.
+  EXPECT_EQ(Display().aspectMode, AspectMode::FollowVirtual);
+  EXPECT_FLOAT_EQ(GetDisplayAspect(), 1.0f);
 }
 
 TEST_F(DisplayTest, ColoursClampWithoutTouchingNeighbours) {

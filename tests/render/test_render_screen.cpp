@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
+#include <vector>
 
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
@@ -29,6 +31,10 @@ namespace {
 
 bool screenReady = false;
 
+// A 4:3 window showing the square default virtual space: bars of 80 pixels left and right, the
+// displayed area 480 x 480 at x 80..559, 4.8 pixels per virtual unit.
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
+
 class ScreenEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -40,8 +46,8 @@ class ScreenEnvironment : public ::testing::Environment {
     if (!Platform::InitVideo()) return;
     Platform::WindowConfig config;
     config.title = "render test";
-    config.width = 200;
-    config.height = 100;
+    config.width = kWindowWidth;
+    config.height = kWindowHeight;
     if (!Platform::CreateMainWindow(config)) return;
     if (!InitGraphics()) return;
     InitEngine();
@@ -75,6 +81,11 @@ void ExpectPixel(int x, int y, Pixel want, int tolerance = 2) {
   EXPECT_NEAR(got.g, want.g, tolerance) << "at " << x << "," << y;
   EXPECT_NEAR(got.b, want.b, tolerance) << "at " << x << "," << y;
   EXPECT_NEAR(got.a, want.a, tolerance) << "at " << x << "," << y;
+}
+
+// The same probe at a point given in virtual units (y downwards).
+void ExpectVirtualPixel(float x, float y, Pixel want, int tolerance = 2) {
+  ExpectPixel(VirtualToDeviceX(x), kWindowHeight - 1 - VirtualToDeviceY(y), want, tolerance);
 }
 
 // The 2D vertex layout: position (x, y, depth), uv, colour bytes.
@@ -118,7 +129,7 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     if (!screenReady) GTEST_SKIP() << "no display";
     ResetEngine();
-    SetVirtualResolution(100, 100);  // 200 x 100 window: displayed area x 50..150
+    SetVirtualResolution(100, 100);
     SetErrorMode(1);
     GetErrorOccurred();
     ClearScreen();
@@ -126,40 +137,66 @@ class ScreenTest : public ::testing::Test {
 };
 
 TEST_F(ScreenTest, ClearColourAndBorderColourInTheBars) {
-  ASSERT_EQ(Display().deviceWidth, 200);
-  ASSERT_FLOAT_EQ(Display().viewX, 50);
+  ASSERT_EQ(Display().deviceWidth, kWindowWidth);
+  ASSERT_EQ(Display().deviceHeight, kWindowHeight);
   SetBorderColor(0, 0, 255);
   SetClearColor(255, 0, 0);  // the border differed from the old clear colour: it stays blue
   ClearScreen();
-  ExpectPixel(10, 50, {0, 0, 255, 0});
-  ExpectPixel(190, 50, {0, 0, 255, 0});
-  ExpectPixel(100, 50, {255, 0, 0, 0});
+  // The bars end exactly at columns 79 and 560, on every row.
+  for (int y : {0, 240, 479}) {
+    ExpectPixel(0, y, {0, 0, 255, 0}, 0);
+    ExpectPixel(79, y, {0, 0, 255, 0}, 0);
+    ExpectPixel(80, y, {255, 0, 0, 0}, 0);
+    ExpectPixel(559, y, {255, 0, 0, 0}, 0);
+    ExpectPixel(560, y, {0, 0, 255, 0}, 0);
+    ExpectPixel(639, y, {0, 0, 255, 0}, 0);
+  }
 
   SetBorderColor(0, 0, 0);
   SetClearColor(0, 0, 0);
   SetClearColor(0, 255, 0);  // border equalled the clear colour: it follows
   ClearScreen();
-  ExpectPixel(10, 50, {0, 255, 0, 0});
-  ExpectPixel(100, 50, {0, 255, 0, 0});
+  ExpectPixel(10, 240, {0, 255, 0, 0});
+  ExpectPixel(320, 240, {0, 255, 0, 0});
 }
 
 TEST_F(ScreenTest, QuadSurvivesCullingAndIsClippedToTheDisplayedArea) {
   Renderer::State2DOpaque();  // back faces culled
   DrawQuad(ColorShader(), -50, 0, 150, 100, {0, 255, 0, 255});
-  ExpectPixel(100, 50, {0, 255, 0, 255});
-  ExpectPixel(10, 50, {0, 0, 0, 0});  // the border is outside the default clip
+  ExpectPixel(320, 240, {0, 255, 0, 255});
+  ExpectPixel(80, 240, {0, 255, 0, 255});
+  ExpectPixel(79, 240, {0, 0, 0, 0});  // the border is outside the default clip
+  ExpectPixel(560, 240, {0, 0, 0, 0});
 
-  SetScissor(0, 0, 0, 0);  // no clipping at all
-  ClearScreen();
-  DrawQuad(ColorShader(), -50, 0, 150, 100, {0, 255, 0, 255});
-  ExpectPixel(10, 50, {0, 255, 0, 255});
-
-  SetScissor(50, 50, 0, 0);  // top-left quarter of the virtual screen
+  SetScissor(50, 50, 0, 0);  // top-left quarter of the virtual screen: x 80..319, rows 240..479
   ClearScreen();
   DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 255, 255, 255});
-  ExpectPixel(75, 75, {255, 255, 255, 255});
-  ExpectPixel(125, 75, {0, 0, 0, 0});
-  ExpectPixel(75, 25, {0, 0, 0, 0});
+  ExpectVirtualPixel(25, 25, {255, 255, 255, 255});
+  ExpectPixel(80, 479, {255, 255, 255, 255}, 0);
+  ExpectPixel(319, 240, {255, 255, 255, 255}, 0);
+  ExpectPixel(320, 240, {0, 0, 0, 0}, 0);
+  ExpectPixel(319, 239, {0, 0, 0, 0}, 0);
+  ExpectVirtualPixel(75, 25, {0, 0, 0, 0});
+  ExpectVirtualPixel(25, 75, {0, 0, 0, 0});
+}
+
+TEST_F(ScreenTest, WithoutClippingTheScreenBoundsCoverTheWholeWindow) {
+  Renderer::State2DOpaque();
+  // With the default clip the bounds are the virtual screen and drawing stops at the bars.
+  EXPECT_FLOAT_EQ(GetScreenBoundsLeft(), 0);
+  EXPECT_FLOAT_EQ(GetScreenBoundsRight(), 100);
+  SetScissor(0, 0, 0, 0);
+  ClearScreen();
+  const float left = GetScreenBoundsLeft(), right = GetScreenBoundsRight();
+  const float top = GetScreenBoundsTop(), bottom = GetScreenBoundsBottom();
+  EXPECT_NEAR(left, -80 / 4.8f, 1e-3);
+  EXPECT_NEAR(right, 100 + 80 / 4.8f, 1e-3);
+  EXPECT_FLOAT_EQ(top, 0);
+  EXPECT_FLOAT_EQ(bottom, 100);
+  // A quad over exactly the bounds reaches every corner of the window, bars included.
+  DrawQuad(ColorShader(), left, top, right, bottom, {0, 255, 0, 255});
+  for (int x : {0, 79, 320, 560, 639})
+    for (int y : {0, 479}) ExpectPixel(x, y, {0, 255, 0, 255});
 }
 
 TEST_F(ScreenTest, BlendModesUseTheirFactors) {
@@ -167,22 +204,22 @@ TEST_F(ScreenTest, BlendModesUseTheirFactors) {
   // Alpha: colour by source alpha; alpha by (1 - destination alpha, 1).
   Renderer::SetBlendMode(1);
   DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 0, 0, 128});
-  ExpectPixel(100, 50, {128, 0, 0, 128});
+  ExpectPixel(320, 240, {128, 0, 0, 128});
   DrawQuad(ColorShader(), 0, 0, 100, 100, {255, 0, 0, 128});
   // colour 255*0.502 + 128*0.498 = 192; alpha 0.502*(1-0.502) + 0.502 = 0.752 -> 192
-  ExpectPixel(100, 50, {192, 0, 0, 192});
+  ExpectPixel(320, 240, {192, 0, 0, 192});
 
   // Additive: colours add up.
   ClearScreen();
   Renderer::SetBlendMode(2);
   DrawQuad(ColorShader(), 0, 0, 100, 100, {100, 50, 0, 255});
   DrawQuad(ColorShader(), 0, 0, 100, 100, {100, 50, 0, 255});
-  ExpectPixel(100, 50, {200, 100, 0, 255});
+  ExpectPixel(320, 240, {200, 100, 0, 255});
 
   // Opaque: replaces.
   Renderer::SetBlendMode(0);
   DrawQuad(ColorShader(), 0, 0, 100, 100, {10, 20, 30, 40});
-  ExpectPixel(100, 50, {10, 20, 30, 40});
+  ExpectPixel(320, 240, {10, 20, 30, 40});
   Renderer::SetDepthTest(true);
 }
 
@@ -234,6 +271,46 @@ TEST_F(ScreenTest, CompileAndLinkFailuresReportTheirTexts) {
   EXPECT_FALSE(versioned.IsValid());
 }
 
+TEST_F(ScreenTest, UnusableShaderFilesGiveTheirErrorsAndStayInvalid) {
+  WriteFile("good.vs", "attribute vec4 position; void main() { gl_Position = position; }\n");
+  WriteFile("good.ps", "void main() { gl_FragColor = vec4(1.0); }\n");
+  WriteFile("empty.vs", "");
+  WriteFile("versioned.ps", "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n");
+  {
+    const std::string path = Files::MakeWritePath("binary.vs");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0xff, 0xfe, 0x01, 0x7f};
+    std::fwrite(bytes, 1, sizeof(bytes), f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(mkdir(Files::MakeWritePath("folder.ps").c_str(), 0755), 0);
+
+  struct Case {
+    int id;
+    const char *vertex, *pixel, *error;
+  } cases[] = {
+      {11, "empty.vs", "good.ps", "Vertex shader empty.vs failed to compile"},
+      {12, "binary.vs", "good.ps", "Vertex shader binary.vs failed to compile"},
+      {13, "good.vs", "versioned.ps", "Pixel shader versioned.ps failed to compile"},
+      {14, "good.vs", "folder.ps", "Failed to open pixel shader file folder.ps for reading"},
+      {15, "", "good.ps", "Failed to open vertex shader file  for reading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertex + std::string(" ") + c.pixel);
+    GetErrorOccurred();
+    LoadShader(c.id, c.vertex, c.pixel);
+    EXPECT_EQ(LastErrorText(), c.error);
+    cShader* s = Shaders().GetItem(c.id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->IsValid());
+    s->Use();
+    s->DrawTriangles(0, 3);  // draws nothing, reports nothing more
+    EXPECT_EQ(LastErrorText(), c.error);
+  }
+  cShader::ReleaseAll();
+}
+
 TEST_F(ScreenTest, LoadedShadersTakeFreeIdsDrawAndGoAtReset) {
   WriteFile("tint.vs",
             "attribute vec4 position; uniform mat4 zyr_Ortho; void main() { gl_Position = zyr_Ortho * position; }\n");
@@ -246,7 +323,7 @@ TEST_F(ScreenTest, LoadedShadersTakeFreeIdsDrawAndGoAtReset) {
   SetShaderConstantByName(id, "tint", 1, 0.5f, 0, 1);
   Renderer::State2DOpaque();
   DrawQuad(s, 0, 0, 100, 100, {0, 0, 0, 0});
-  ExpectPixel(100, 50, {255, 128, 0, 255});
+  ExpectPixel(320, 240, {255, 128, 0, 255});
   cShader::ReleaseAll();
   ResetEngine();
   EXPECT_EQ(Shaders().GetItem(id), nullptr);
@@ -274,7 +351,7 @@ TEST_F(ScreenTest, UniformArraysAndDeferredConstants) {
   EXPECT_TRUE(s.IsPending("colors"));
   Renderer::State2DOpaque();
   DrawQuad(&s, 0, 0, 100, 100, {0, 0, 0, 0});
-  ExpectPixel(100, 50, {0, 255, 0, 255});
+  ExpectPixel(320, 240, {0, 255, 0, 255});
 
   // Sent at Use(); the same value again queues nothing.
   EXPECT_FALSE(s.IsPending("gain"));
@@ -330,20 +407,75 @@ TEST_F(ScreenTest, UnknownPrimitiveTypeIsATriangleList) {
   s->SetAttribFloat(s->GetAttribLocation("position"), 3, sizeof(Vertex2D), &v[0].x);
   s->SetAttribBytes(s->GetAttribLocation("color"), 4, sizeof(Vertex2D), true, &v[0].r);
   s->DrawPrimitives(7, 0, 6);
-  ExpectPixel(60, 10, {255, 0, 255, 255});
-  ExpectPixel(140, 90, {255, 0, 255, 255});
+  ExpectVirtualPixel(10, 90, {255, 0, 255, 255});
+  ExpectVirtualPixel(90, 10, {255, 0, 255, 255});
 }
 
-TEST_F(ScreenTest, DebugLinesAreDrawnByTheFrontPassAndEmptied) {
-  DrawLine(0, 50.5f, 100, 50.5f, 255, 255, -7);
-  EXPECT_EQ(QueuedDebugLineCount(), 1);
+// The lit pixels of one row (or column) of the window between `from` and `to`.
+std::vector<int> LitAlong(bool row, int fixed, int from, int to) {
+  std::vector<int> lit;
+  for (int i = from; i <= to; ++i) {
+    const Pixel p = row ? ReadPixel(i, fixed) : ReadPixel(fixed, i);
+    if (p.r > 200) lit.push_back(i);
+  }
+  return lit;
+}
+
+TEST_F(ScreenTest, DebugLinesStayInVirtualUnitsUnderTheViewOffsetAndZoom) {
+  // World-to-screen would move both lines out of the window; debug lines ignore the view.
+  SetViewOffset(30, 20);
+  SetViewZoom(2);
+  DrawLine(0, 50.5f, 100, 50.5f, 255, 255, -7);  // a negative component is 0, not a borrow
+  DrawLine(25.5f, 0, 25.5f, 100, 255, 255, -7);
+  EXPECT_EQ(QueuedDebugLineCount(), 2);
   Render2DFront();
   EXPECT_EQ(QueuedDebugLineCount(), 0);
-  const Pixel a = ReadPixel(100, 49), b = ReadPixel(100, 50);
-  const Pixel& hit = a.r > 200 ? a : b;
-  EXPECT_EQ(hit.r, 255);
-  EXPECT_EQ(hit.g, 255);
-  EXPECT_EQ(hit.b, 0);
+  // y 50.5 is 242.4 pixels from the top (GL row 237.6); x 25.5 is column 80 + 122.4.
+  const std::vector<int> rows = LitAlong(false, 400, 200, 280);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(rows[0], 237, 1);
+  const std::vector<int> columns = LitAlong(true, 100, 100, 300);
+  ASSERT_EQ(columns.size(), 1u);
+  EXPECT_NEAR(columns[0], 202, 1);
+  ExpectPixel(400, rows[0], {255, 255, 0, 255}, 0);
+}
+
+TEST_F(ScreenTest, TexturedQuadIsModulatedByItsColour) {
+  // Two texels, white and grey-blue, sampled without filtering.
+  const uint8_t texels[8] = {255, 255, 255, 255, 100, 100, 200, 255};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  Renderer::BindTexture(texture, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+
+  cShader* s = GetBuiltInShader(BuiltInShader::Textured2D);
+  const uint8_t r = 255, g = 128, b = 64, a = 255;
+  const Vertex2D v[4] = {
+      {0, 0, 0.5f, 0, 0, r, g, b, a},
+      {0, 100, 0.5f, 0, 1, r, g, b, a},
+      {100, 0, 0.5f, 1, 0, r, g, b, a},
+      {100, 100, 0.5f, 1, 1, r, g, b, a},
+  };
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  Renderer::State2DOpaque();
+  Renderer::BindVertexBuffer(0);
+  s->Use();
+  s->SetAttribFloat(s->GetAttribLocation("position"), 3, sizeof(Vertex2D), &v[0].x);
+  s->SetAttribFloat(s->GetAttribLocation("uv"), 2, sizeof(Vertex2D), &v[0].u);
+  s->SetAttribBytes(s->GetAttribLocation("color"), 4, sizeof(Vertex2D), true, &v[0].r);
+  s->DrawIndices(6, indices);
+  // texel times colour: (255,255,255) x (1, 0.502, 0.251); (100,100,200) x the same.
+  ExpectVirtualPixel(25, 50, {255, 128, 64, 255});
+  ExpectVirtualPixel(75, 50, {100, 50, 50, 255});
+
+  Renderer::BindTexture(0, 0);
+  glDeleteTextures(1, &texture);
+  cShader::ReleaseAll();
 }
 
 TEST_F(ScreenTest, FramesRunWithTheRateRules) {

@@ -158,6 +158,13 @@ TEST_F(ScreenTest, ClearColourAndBorderColourInTheBars) {
   ClearScreen();
   ExpectPixel(10, 240, {0, 255, 0, 0});
   ExpectPixel(320, 240, {0, 255, 0, 0});
+
+  // Colour clearing off: the picture stays.
+  EnableClearColor(0);
+  SetClearColor(255, 255, 255);
+  ClearScreen();
+  ExpectPixel(320, 240, {0, 255, 0, 0});
+  EnableClearColor(1);
 }
 
 TEST_F(ScreenTest, QuadSurvivesCullingAndIsClippedToTheDisplayedArea) {

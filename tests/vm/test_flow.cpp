@@ -344,3 +344,40 @@ TEST(Flow, StoppingErrorModeThrowsOutOfTheSlice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function called from inside a subroutine returns to the subroutine's frame (that of the
+// function that made the subroutine jump), not to a stale one.
+TEST(Flow, FunctionCalledFromASubroutineReturnsToItsFrame) {
+  Machine m;
+  Program p;
+  p.Add(219, {G(0)});              // 0: h()
+  p.Add(222, {V(4), V(64)});       // 1
+  p.Add(220, {V(64)});             // 2
+  p.Add(227);                      // 3
+  p.Add(219, {L(8)});              // 4 h: f() -> local 8
+  p.Add(222, {V(10), V(64)});      // 5
+  p.Add(220, {V(64)});             // 6
+  p.Add(89, {V(0), L(8)});         // 7
+  p.Add(223);                      // 8
+  p.Add(224);                      // 9
+  p.Add(105, {L(4), Imm(0)});      // 10 f: local 4 = 0
+  p.Add(221, {V(15)});             // 11: gosub S
+  p.Add(89, {V(0), L(4)});         // 12: return local 4
+  p.Add(223);                      // 13
+  p.Add(224);                      // 14
+  p.Add(219, {L(12)});             // 15 S: g() -> local 12 (f's frame)
+  p.Add(222, {V(21), V(32)});      // 16
+  p.Add(220, {V(32)});             // 17
+  p.Add(105, {L(4), Imm(42)});     // 18: f's local 4 = 42
+  p.Add(223);                      // 19
+  p.Add(224);                      // 20
+  p.Add(89, {V(0), Imm(7)});       // 21 g: return 7
+  p.Add(223);                      // 22
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(0), 42);
+  EXPECT_EQ(m.CallDepth(), 0);
+}
+
+}  // namespace

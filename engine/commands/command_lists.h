@@ -20,4 +20,5 @@ std::span<const CommandInfo> FileCommands();
 std::span<const CommandInfo> ImageCommands();
 std::span<const CommandInfo> MemblockCommands();
 std::span<const CommandInfo> SpriteCommands();
+std::span<const CommandInfo> TextCommands();
 }  // namespace ZYR

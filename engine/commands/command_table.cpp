@@ -32,6 +32,7 @@ constexpr TableFn kTables[] = {
     &ImageCommands,
     &MemblockCommands,
     &SpriteCommands,
+    &TextCommands,
 };
 
 struct Table {

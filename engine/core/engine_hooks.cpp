@@ -8,14 +8,17 @@
 #include "engine/input/input_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
+#include "engine/text/text.h"
 
 namespace ZYR::Hooks {
 
 void VirtualResolutionChanged() {
   // Text: print text size virtualWidth / 30. Physics: rebuild the four walls.
+  PrintTextVirtualResolutionChanged();
 }
 void DisplayAspectChanged() {
   // Text: refresh the print text for the new stretch. Physics: rebuild the four walls.
+  PrintTextDisplayAspectChanged();
 }
 void ViewMoved() {
   // Physics: remove the four walls.
@@ -33,6 +36,7 @@ void UpdateParticles(float time) {
 }
 void UpdateTexts(float time) {
   // Text: advance every text.
+  ZYR::UpdateTexts(time);
 }
 void Update3DScene(float time) {
   // 3D: advance the scene.
@@ -40,8 +44,9 @@ void Update3DScene(float time) {
 
 int DrawBackItems(float global3DDepth) {
   // Sprite manager back lists, then emitters and texts outside it deeper than global3DDepth.
-  (void)global3DDepth;
-  return SpriteMgr().DrawBack();
+  int drawn = SpriteMgr().DrawBack();
+  drawn += DrawTextsOutsideManager(true, global3DDepth);
+  return drawn;
 }
 int Draw3DObjects() {
   // 3D object manager.
@@ -52,14 +57,16 @@ void RemoveSplashSprite() {
 }
 int DrawFrontItems(float global3DDepth) {
   // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
-  (void)global3DDepth;
-  return SpriteMgr().DrawFront();
+  int drawn = SpriteMgr().DrawFront();
+  drawn += DrawTextsOutsideManager(false, global3DDepth);
+  return drawn;
 }
 void DrawVirtualControls() {
   // Input: virtual joysticks, then virtual buttons.
 }
 void DrawPrintText() {
   // Text: the print text with this frame's printed lines.
+  ZYR::DrawPrintText();
 }
 void DrawPhysicsDebug() {
   // Physics: shapes, joints and centres of mass when debug drawing is on.
@@ -70,6 +77,7 @@ void DrawMouseCursor() {
 
 void ClearPrintText() {
   // Text: empty the text collected by Print.
+  ClearPrintBuffer();
 }
 void AdvanceInput() {
   // Input: virtual joysticks and buttons first (not built yet), then the touch list; sound
@@ -99,6 +107,7 @@ void CreateDefaultCamera() {
 }
 void CreatePrintText() {
   // Text: the print text (capacity 100, depth 0, white, size virtualWidth / 30, fonts).
+  ZYR::CreatePrintText();
 }
 void ClearKeyboardState() { ClearKeyTables(); }
 bool ShowSplash() {
@@ -107,6 +116,7 @@ bool ShowSplash() {
 }
 void ResetSubsystems() {
   ResetInputState();
+  ResetTexts();  // before the images: texts let go of their fonts first
   ResetSprites();
   ResetImages();  // every image and the default texture settings
   // Memory blocks go too: the next application must not inherit the previous one's data.
@@ -117,6 +127,7 @@ void ResetSubsystems() {
   // its settings, joystick tables, sounds, music, virtual controls.
 }
 void ReleaseSubsystems() {
+  ReleaseTexts();
   ResetImages();  // textures go while the context still exists
   // Sensors, the write folder when empty, audio and other libraries.
 }

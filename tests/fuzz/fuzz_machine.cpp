@@ -37,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* m = new ZYR::Machine;
     for (int op = 227; op <= 1278; ++op)
       if (!Allowed(op)) m->BindCommand(op, nullptr);
-    // Frame-ending instructions just end the slice; there is no engine frame here.
-    m->SetHooks(ZYR::MachineHooks{});
+    // A frame-ending instruction ends the run: the budget it raises (1000000 per slice) would
+    // make each input slow without reaching new code. Every run is then at most 4 x 20000
+    // instructions.
+    ZYR::MachineHooks hooks;
+    hooks.onSync = [m] { m->RequestStop(); };
+    hooks.onSwap = [m] { m->RequestStop(); };
+    m->SetHooks(hooks);
     return m;
   }();
   ZYR::SetErrorMode(0);  // errors are recorded only: no callback, no throw

@@ -11,7 +11,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZYR_SANITIZE=address,undefined,fuzzer-no-link -DZYR_FUZZ=ON >/dev/null
 cmake --build build-fuzz --target zyr_fuzz_machine zyrasm
 mkdir -p build-fuzz/corpus build-fuzz/seeds build-fuzz/crashes
-for p in tests/programs/*.zasm bench/workloads/*.zasm; do
+for p in tests/programs/*.zasm; do
   build-fuzz/tools/zyrasm "$p" -o "build-fuzz/seeds/$(basename "$p" .zasm).byc"
 done
 export ZYR_NO_DIALOGS=1 HOME="$PWD/build-fuzz/home" XDG_DOCUMENTS_DIR="$PWD/build-fuzz/home/docs"

@@ -205,17 +205,22 @@ bool cImage::LoadAny(const std::string& file, bool blackTransparent, bool fullPa
   bool found = fullPath ? true : Files::FindFileToRead(file.c_str(), &path);
   if (fullPath) path = file;
   bool isGif = Extension(file) == "gif";
-  if (found && ReadWholeFile(path, bytes)) {
+  const bool read = found && ReadWholeFile(path, bytes);
+  if (read) {
     ImageDecode::Format f = ImageDecode::Sniff(bytes.data(), bytes.size());
     if (f != ImageDecode::Format::Unknown) isGif = f == ImageDecode::Format::GIF;
   }
-  return isGif ? LoadGIF(file) : LoadFile(file, blackTransparent, fullPath);
+  if (isGif) return LoadGIF(file, read ? &bytes : nullptr);
+  return LoadFile(file, blackTransparent, fullPath, read ? &path : nullptr, read ? &bytes : nullptr);
 }
 
-bool cImage::LoadFile(const std::string& file, bool blackTransparent, bool fullPath) {
+bool cImage::LoadFile(const std::string& file, bool blackTransparent, bool fullPath, const std::string* knownPath,
+                      std::vector<uint8_t>* knownBytes) {
   std::string path;
   ImageDecode::Picture picture;
-  if (fullPath) {
+  if (knownPath) {
+    path = *knownPath;
+  } else if (fullPath) {
     path = file;
   } else if (!Files::FindFileToRead(file.c_str(), &path)) {
     if (file == "ascii.png" || file == "/ascii.png" || file == "asciiExt.png" || file == "/asciiExt.png") {
@@ -228,7 +233,9 @@ bool cImage::LoadFile(const std::string& file, bool blackTransparent, bool fullP
   }
   if (picture.rgba.empty()) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || !ImageDecode::DecodeCodec(bytes.data(), bytes.size(), picture)) {
+    if (knownBytes) bytes.swap(*knownBytes);
+    else if (!ReadWholeFile(path, bytes)) bytes.clear();
+    if (!ImageDecode::DecodeCodec(bytes.data(), bytes.size(), picture)) {
       Error("Failed to load image: " + path);
       return false;
     }
@@ -251,11 +258,13 @@ bool cImage::LoadFile(const std::string& file, bool blackTransparent, bool fullP
   return BuildFromPicture(picture.width, picture.height, px, true);
 }
 
-bool cImage::LoadGIF(const std::string& file) {
+bool cImage::LoadGIF(const std::string& file, std::vector<uint8_t>* knownBytes) {
   std::string path;
   std::vector<uint8_t> bytes;
-  bool found = origin == 1 ? (path = file, true) : Files::FindFileToRead(file.c_str(), &path);
-  if (!found || !ReadWholeFile(path, bytes)) {
+  if (knownBytes) {
+    bytes.swap(*knownBytes);
+  } else if (!(origin == 1 ? (path = file, true) : Files::FindFileToRead(file.c_str(), &path)) ||
+             !ReadWholeFile(path, bytes)) {
     Warning("Failed to load gif image");
     return false;
   }

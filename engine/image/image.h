@@ -191,8 +191,10 @@ class cImage {
   friend class ImageCompressor;
 
   bool LoadAny(const std::string& file, bool blackTransparent, bool fullPath);
-  bool LoadFile(const std::string& file, bool blackTransparent, bool fullPath);
-  bool LoadGIF(const std::string& file);
+  // `bytes`, when given, is the file's content already read from `path`.
+  bool LoadFile(const std::string& file, bool blackTransparent, bool fullPath, const std::string* path = nullptr,
+                std::vector<uint8_t>* bytes = nullptr);
+  bool LoadGIF(const std::string& file, std::vector<uint8_t>* bytes = nullptr);
   void LoadRegions();
   void AddRegionScaled(const char* name, double x, double y, double w, double h);
   // Texture size, placement, edge padding, mask, pixel copy and texture (with `opaque` alpha

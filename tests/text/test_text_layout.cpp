@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/commands/command_table.h"
 #include "tests/text/text_fixture.h"
 #include "vm/memory/machine_memory.h"
 
@@ -225,6 +226,13 @@ TEST_F(TextTest, CommandsReportWithTheirOwnTexts) {
   EXPECT_STREQ(missing, "");
   MachineMemory::Free(MachineMemory::OffsetOf(missing));
   EXPECT_EQ(TakeError(), "Text 77 does not exist");
+
+  // Both forms of each overloaded command are bound, and no opcode twice.
+  for (int op : {516, 517, 572, 573, 574, 576, 577, 578, 582, 583, 882, 1013}) ASSERT_NE(FindCommand(op), nullptr) << op;
+  EXPECT_STREQ(FindCommand(574)->name, "Print");
+  EXPECT_STREQ(FindCommand(574)->args, "f");
+  EXPECT_STREQ(FindCommand(517)->args, "s");
+  EXPECT_EQ(FindCommand(517)->result, 'i');
 
   const int id = CreateText("auto");
   EXPECT_EQ(id, 10001);

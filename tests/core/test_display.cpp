@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/commands/command_table.h"
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame.h"
@@ -315,6 +316,47 @@ TEST(FrameRateTest, TimersAndSleep) {
   // sleep, not a negative or stale span.
   EXPECT_GE(GetFrameTime(), 0.04f);
   EXPECT_LE(GetFrameTime(), 0.2f);
+}
+
+TEST(DisplayCommandTable, EveryOpcodeIsBoundWithItsSignature) {
+  struct Expect {
+    int opcode;
+    const char* name;
+    char result;
+    const char* args;
+  } expected[] = {
+      {228, "WorldToScreenX", 'f', "f"}, {229, "WorldToScreenY", 'f', "f"}, {230, "ScreenToWorldX", 'f', "f"},
+      {231, "ScreenToWorldY", 'f', "f"}, {232, "ReservedDisplaySetting1", 'v', "i"}, {233, "SetSyncRate", 'v', "fi"},
+      {234, "SetOrientationAllowed", 'v', "iiii"}, {235, "ReservedDisplaySetting2", 'v', "i"},
+      {236, "SetDisplayAspect", 'v', "f"}, {237, "GetDeviceWidth", 'i', ""}, {238, "GetDeviceHeight", 'i', ""},
+      {239, "SetVirtualResolution", 'v', "ii"}, {240, "UpdateDeviceSize", 'v', "ii"}, {241, "GetVirtualWidth", 'i', ""},
+      {242, "GetVirtualHeight", 'i', ""}, {243, "GetDisplayAspect", 'f', ""}, {244, "GetOrientation", 'i', ""},
+      {247, "SetViewOffset", 'v', "ff"}, {248, "SetViewZoom", 'v', "f"}, {249, "SetViewZoomMode", 'v', "i"},
+      {250, "GetViewOffsetX", 'f', ""}, {251, "GetViewOffsetY", 'f', ""}, {252, "GetViewZoom", 'f', ""},
+      {253, "Sync", 'v', ""}, {255, "Update", 'v', "f"}, {256, "Render", 'v', ""}, {257, "Swap", 'v', ""},
+      {260, "Timer", 'f', ""}, {261, "Timer", 'f', ""}, {262, "GetSeconds", 'i', ""}, {263, "GetFrameTime", 'f', ""},
+      {275, "EnableClearDepth", 'v', "i"}, {276, "EnableClearColor", 'v', "i"}, {277, "SetBorderColor", 'v', "iii"},
+      {278, "SetClearColor", 'v', "iii"}, {807, "Sleep", 'v', "i"}, {834, "SetScissor", 'v', "ffff"},
+      {835, "GetResumed", 'i', ""}, {839, "Render3D", 'v', ""}, {840, "ClearScreen", 'v', ""},
+      {841, "ClearDepthBuffer", 'v', ""}, {842, "ResetTimer", 'v', ""}, {843, "GetMilliseconds", 'i', ""},
+      {986, "ReservedDisplaySetting3", 'v', "ii"}, {987, "GetScreenBoundsLeft", 'f', ""},
+      {988, "GetScreenBoundsRight", 'f', ""}, {989, "GetScreenBoundsTop", 'f', ""},
+      {990, "GetScreenBoundsBottom", 'f', ""}, {991, "Update2D", 'v', "f"}, {992, "Update3D", 'v', "f"},
+      {993, "Render2DBack", 'v', ""}, {994, "Render2DFront", 'v', ""}, {1085, "SetGlobal3DDepth", 'v', "i"},
+      {1215, "SetVSync", 'v', "i"},
+      // Renderer.
+      {1067, "DrawLine", 'v', "ffffiii"}, {1169, "LoadShader", 'i', "ss"}, {1170, "LoadShader", 'v', "iss"},
+      {1171, "SetShaderConstantByName", 'v', "isffff"},
+  };
+  for (const Expect& e : expected) {
+    const CommandInfo* c = FindCommand(e.opcode);
+    ASSERT_NE(c, nullptr) << e.opcode;
+    EXPECT_STREQ(c->name, e.name) << e.opcode;
+    EXPECT_EQ(c->result, e.result) << e.opcode;
+    EXPECT_STREQ(c->args, e.args) << e.opcode;
+  }
+  EXPECT_EQ(FindCommand(227), nullptr);  // frame-ending instructions belong to the machine
+  EXPECT_EQ(FindCommand(985), nullptr);
 }
 
 }  // namespace

@@ -94,6 +94,34 @@ bool Inflate(const std::vector<uint8_t>& packed, uint32_t rawSize, std::vector<u
 }
 
 bool Deflate(const uint8_t* data, uint32_t size, int level, std::vector<uint8_t>& out) {
+  if (level == 0) {
+    // A zlib stream of stored blocks, written directly: the same bytes deflate produces at
+    // level 0, at the cost of one copy and a checksum.
+    constexpr uint32_t kBlock = 65535;
+    const uint32_t blocks = size == 0 ? 1 : (size + kBlock - 1) / kBlock;
+    out.resize(2 + size_t(blocks) * 5 + size + 4);
+    uint8_t* p = out.data();
+    *p++ = 0x78;
+    *p++ = 0x01;
+    uint32_t done = 0;
+    for (uint32_t b = 0; b < blocks; ++b) {
+      const uint32_t n = std::min(kBlock, size - done);
+      *p++ = b + 1 == blocks ? 1 : 0;
+      *p++ = uint8_t(n);
+      *p++ = uint8_t(n >> 8);
+      *p++ = uint8_t(~n);
+      *p++ = uint8_t(~n >> 8);
+      if (n) std::memcpy(p, data + done, n);
+      p += n;
+      done += n;
+    }
+    const uLong check = adler32(adler32(0, nullptr, 0), data, size);
+    *p++ = uint8_t(check >> 24);
+    *p++ = uint8_t(check >> 16);
+    *p++ = uint8_t(check >> 8);
+    *p++ = uint8_t(check);
+    return true;
+  }
   uLongf length = compressBound(size);
   out.resize(length);
   if (compress2(out.data(), &length, data, size, level) != Z_OK) {
@@ -301,27 +329,34 @@ bool cImage::BuildFromPicture(uint32_t w, uint32_t h, const uint8_t* rgba, bool 
   uMax = uMin + float(w) / float(textureWidth);
   vMax = vMin + float(h) / float(textureHeight);
 
+  // Unpadded, the picture is the texture buffer as it stands.
   const size_t tw = textureWidth, th = textureHeight;
-  std::vector<uint8_t> full(tw * th * 4, 0);
-  for (uint32_t y = 0; y < h; ++y)
-    std::memcpy(&full[((offY + y) * tw + offX) * 4], rgba + size_t(y) * w * 4, size_t(w) * 4);
-  if (padded && replicateEdges) {
-    // Columns first (picture rows only), then whole rows, so corners take the corner pixels.
-    for (uint32_t y = offY; y < offY + h; ++y) {
-      uint8_t* row = &full[y * tw * 4];
-      for (uint32_t x = 0; x < offX; ++x) std::memcpy(row + x * 4, row + offX * 4, 4);
-      for (uint32_t x = offX + w; x < tw; ++x) std::memcpy(row + x * 4, row + (offX + w - 1) * 4, 4);
+  std::vector<uint8_t> padding;
+  const uint8_t* full = rgba;
+  if (tw != w || th != h) {
+    padding.assign(tw * th * 4, 0);
+    for (uint32_t y = 0; y < h; ++y)
+      std::memcpy(&padding[((offY + y) * tw + offX) * 4], rgba + size_t(y) * w * 4, size_t(w) * 4);
+    if (replicateEdges) {
+      // Columns first (picture rows only), then whole rows, so corners take the corner pixels.
+      for (uint32_t y = offY; y < offY + h; ++y) {
+        uint8_t* row = &padding[y * tw * 4];
+        for (uint32_t x = 0; x < offX; ++x) std::memcpy(row + x * 4, row + offX * 4, 4);
+        for (uint32_t x = offX + w; x < tw; ++x) std::memcpy(row + x * 4, row + (offX + w - 1) * 4, 4);
+      }
+      for (uint32_t y = 0; y < offY; ++y) std::memcpy(&padding[y * tw * 4], &padding[offY * tw * 4], tw * 4);
+      for (uint32_t y = offY + h; y < th; ++y)
+        std::memcpy(&padding[y * tw * 4], &padding[(offY + h - 1) * tw * 4], tw * 4);
     }
-    for (uint32_t y = 0; y < offY; ++y) std::memcpy(&full[y * tw * 4], &full[offY * tw * 4], tw * 4);
-    for (uint32_t y = offY + h; y < th; ++y) std::memcpy(&full[y * tw * 4], &full[(offY + h - 1) * tw * 4], tw * 4);
+    full = padding.data();
   }
   BuildAlphaMask(full, offX, offY);
-  KeepPixels(full.data(), uint32_t(full.size()));
+  KeepPixels(full, uint32_t(tw * th * 4));
   CreateTexture(full);
   return true;
 }
 
-void cImage::BuildAlphaMask(const std::vector<uint8_t>& full, uint32_t offX, uint32_t offY) {
+void cImage::BuildAlphaMask(const uint8_t* full, uint32_t offX, uint32_t offY) {
   alphaMask.assign((size_t(width) * height + 7) / 8, 0);
   size_t bit = 0;
   for (uint32_t y = 0; y < height; ++y) {
@@ -331,7 +366,7 @@ void cImage::BuildAlphaMask(const std::vector<uint8_t>& full, uint32_t offX, uin
   }
 }
 
-void cImage::CreateTexture(const std::vector<uint8_t>& full) {
+void cImage::CreateTexture(const uint8_t* full) {
   if (!gl::Ready()) return;
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -340,9 +375,9 @@ void cImage::CreateTexture(const std::vector<uint8_t>& full) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   hasMipmaps = settings.generateMipmaps;
   if (hasMipmaps) {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(textureWidth), GLint(textureHeight), GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(textureWidth), GLint(textureHeight), GL_RGBA, GL_UNSIGNED_BYTE, full);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(textureWidth), GLsizei(textureHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, full.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(textureWidth), GLsizei(textureHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, full);
   }
   minFilter = settings.minFilter;
   magFilter = settings.magFilter;
@@ -371,7 +406,7 @@ bool cImage::RebuildTexture() {
   settings.magFilter = magFilter;
   settings.wrapU = wrapU;
   settings.wrapV = wrapV;
-  CreateTexture(full);
+  CreateTexture(full.data());
   settings = saved;
   return texture != 0;
 }
@@ -597,7 +632,7 @@ bool cImage::PutPixels(const std::vector<uint8_t>& picture) {
   for (uint32_t y = 0; y < height; ++y)
     std::memcpy(&full[((startY + y) * tw + startX) * 4], &picture[size_t(y) * width * 4], size_t(width) * 4);
   // The mask follows the pixels, so hit tests and outlines match what is drawn.
-  root->BuildAlphaMask(full, uint32_t(offX), uint32_t(offY));
+  root->BuildAlphaMask(full.data(), uint32_t(offX), uint32_t(offY));
   root->KeepPixels(full.data(), uint32_t(full.size()));
   if (root->texture && gl::Ready()) {
     Renderer::BindTexture(root->texture, 0);

@@ -200,9 +200,9 @@ class cImage {
   // Texture size, placement, edge padding, mask, pixel copy and texture (with `opaque` alpha
   // already applied to `rgba`).
   bool BuildFromPicture(uint32_t w, uint32_t h, const uint8_t* rgba, bool replicateEdges);
-  void CreateTexture(const std::vector<uint8_t>& full);
+  void CreateTexture(const uint8_t* full);
   void DeleteTexture();
-  void BuildAlphaMask(const std::vector<uint8_t>& full, uint32_t offX, uint32_t offY);
+  void BuildAlphaMask(const uint8_t* full, uint32_t offX, uint32_t offY);
   void DropPixelCopy();
   void DestroyGlyphs();
   void DetachChild(cImage* child);

@@ -1,6 +1,10 @@
 // Text layout, per-character overrides, hit test, command texts and clamps; no display needed.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/image/builtin_fonts.h"
 
 #include "engine/commands/command_table.h"
 #include "tests/text/text_fixture.h"
@@ -97,6 +101,24 @@ TEST_F(TextTest, DefaultGridFontIsMonospacedAndFollowsTheAspect) {
   SetTextString(1, "iW");
   EXPECT_NEAR(GetTextTotalWidth(1), 10, 1e-4);
   Display().stretch = 1.0f;
+}
+
+TEST_F(TextTest, BuiltInProportionalFontGivesGlyphsTheirOwnWidths) {
+  uint32_t bytes = 0;
+  const uint8_t* png = BuiltinFonts::ArialPNG(bytes);
+  std::ofstream(writeRoot + "Arial.png", std::ios::binary).write(reinterpret_cast<const char*>(png), bytes);
+  LoadImage(8, "/Arial.png");
+  ASSERT_TRUE(Images().GetItem(8)->HasRegions());
+  CreateText(1, "");
+  SetTextFontImage(1, 8);
+  SetTextSize(1, 10);
+  SetTextString(1, "iW ");
+  cText* t = Texts().GetItem(1);
+  EXPECT_GT(t->GetCharWidth(0), 0);
+  EXPECT_LT(t->GetCharWidth(0), t->GetCharWidth(1));
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(t->GetGlyph(i)->height, 10);
+  EXPECT_NEAR(GetTextTotalWidth(1), t->GetCharWidth(0) + t->GetCharWidth(1) + t->GetCharWidth(2), 1e-4);
+  std::filesystem::remove(writeRoot + "Arial.png");
 }
 
 TEST_F(TextTest, CharacterOverridesSurviveMovesButNotLayout) {

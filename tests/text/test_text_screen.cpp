@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/frame.h"
@@ -102,6 +103,34 @@ TEST_F(TextScreen, GlyphsComeFromTheirFontCells) {
     EXPECT_RGB_AT(x + 5, 18, c < 128 ? AsciiCell(c - 32) : ExtCell(c - 128));
   }
   EXPECT_EQ(Texts().GetItem(1)->LastDrawCalls(), 2);
+}
+
+TEST_F(TextScreen, NamedRegionFontsAreProportional) {
+  // An atlas with regions named by character code: 'A' 10 wide, 'B' 20 wide, ' ' 10 wide.
+  const std::string cmd = ConvertTool() + " -size 40x16 xc:none -draw 'fill rgb(255,0,0) rectangle 0,0 9,15 "
+                          "fill rgb(0,255,0) rectangle 10,0 29,15 fill rgb(0,0,255) rectangle 30,0 39,15' PNG32:'" +
+                          writeRoot + "prop.png'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  {
+    std::ofstream table(writeRoot + "prop subimages.txt");
+    table << "65:0:0:10:16\n66:10:0:20:16\r\n32:30:0:10:16\n";
+  }
+  LoadImage(8, "prop.png");
+  CreateText(1, "");
+  SetTextFontImage(1, 8);
+  SetTextSize(1, 16);
+  SetTextPosition(1, 0, 10);
+  SetTextString(1, "AB\x7f");  // 127 has no region: it shows the first entry, code 32
+  cText* t = Texts().GetItem(1);
+  EXPECT_FLOAT_EQ(t->GetCharWidth(0), 10);
+  EXPECT_FLOAT_EQ(t->GetCharWidth(1), 20);
+  EXPECT_FLOAT_EQ(t->GetCharWidth(2), 10);
+  EXPECT_FLOAT_EQ(GetTextTotalWidth(1), 40);
+  DrawFrame();
+  EXPECT_RGB_AT(5, 18, (Rgb{255, 0, 0}));
+  EXPECT_RGB_AT(20, 18, (Rgb{0, 255, 0}));
+  EXPECT_RGB_AT(35, 18, (Rgb{0, 0, 255}));
+  EXPECT_RGB_AT(45, 18, kBlack);
 }
 
 TEST_F(TextScreen, DeletingAFontFallsBackToTheDefault) {

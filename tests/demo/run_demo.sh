@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Plays the demo with the real player for two seconds and checks what it drew.
+#
+#   run_demo.sh PLAYER MEDIA_DIR
+#
+# The player and the demo's media are copied into a fresh folder (its own window title, so a demo
+# running elsewhere does not count as "already running"), with a private HOME and no dialogs. While
+# the demo runs, the screen is captured and searched for the flat colours of the demo's images.
+# Exit code 77 (skipped) without a display.
+set -euo pipefail
+player="$1"; media="$2"
+if [ -z "${DISPLAY:-}" ]; then echo "demo: no DISPLAY, skipped"; exit 77; fi
+for f in zyrplayer.byc ball.png box.png star.png panel.png; do
+  if [ ! -f "$media/$f" ]; then echo "demo: $media/$f is missing (build the demo target)"; exit 1; fi
+done
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/zyrdemo.XXXXXX")"
+pid=""
+cleanup() { if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$tmp"; }
+trap cleanup EXIT
+mkdir -p "$tmp/app/media" "$tmp/home"
+cp "$player" "$tmp/app/zyrplayer"
+cp "$media"/zyrplayer.byc "$media"/*.png "$tmp/app/media/"
+title="zyrplayer demo test $$"
+printf 'title=%s\nwidth=1024\nheight=768\n' "$title" >"$tmp/app/setup.zyc"
+echo 2 >"$tmp/app/media/demo_seconds.txt"
+
+export HOME="$tmp/home" XDG_DOCUMENTS_DIR="$tmp/home" ZYR_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy
+cd "$tmp/app"
+start=$(date +%s%N)
+timeout 60 ./zyrplayer >"$tmp/log" 2>&1 &
+pid=$!
+# Capture once the window is up and a few frames have been drawn.
+for _ in $(seq 1 100); do
+  if xdotool search --name "^$title\$" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+sleep 0.8
+import -window root "$tmp/shot.png" || true
+status=0
+wait "$pid" || status=$?
+pid=""
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+
+fail() { echo "demo: $*"; cat "$tmp/log"; exit 1; }
+[ "$status" -eq 0 ] || fail "the player exited with status $status"
+# It must have played its two seconds rather than stopping at once.
+[ "$elapsed_ms" -ge 2000 ] || fail "the player ended after ${elapsed_ms} ms, before its two seconds"
+if grep -q '^\[Error\]' "$tmp/log"; then fail "the demo reported an error"; fi
+[ -f "$tmp/shot.png" ] || fail "no screenshot"
+
+# Pixels within a small tolerance of a colour.
+count() {
+  convert "$tmp/shot.png" -alpha off -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# colour, what it shows, least pixel count
+while read -r colour what least; do
+  n=$(count "$colour")
+  echo "demo: $what ($colour): $n pixels"
+  [ "$n" -ge "$least" ] || fail "too few $what pixels: $n < $least"
+done <<'PROBES'
+#101830 background 100000
+#ff2020 balls 3000
+#ffd000 stars 1000
+#20c040 box 1500
+PROBES
+echo "demo: ok (${elapsed_ms} ms)"

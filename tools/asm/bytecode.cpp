@@ -113,7 +113,7 @@ std::vector<uint8_t> Program::Write() const {
     word(e.startLine);
     word(nameSize);
     std::vector<uint8_t> name(static_cast<size_t>(std::max(nameSize, 0) / 4 * 4), 0);
-    std::memcpy(name.data(), e.name.data(), std::min(name.size(), e.name.size()));
+    if (!name.empty()) std::memcpy(name.data(), e.name.data(), std::min(name.size(), e.name.size()));
     out.insert(out.end(), name.begin(), name.end());
   }
   word(fillers[2]);

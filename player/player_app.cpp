@@ -11,6 +11,7 @@
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
+#include "engine/text/text.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/window.h"
@@ -55,7 +56,12 @@ void PlayerApp::ConnectMachine() {
     ResetEngine();
     Update(0);
   };
-  hooks.onPrepareEngine = [] { ClearKeyTables(); };
+  // A new program starts with the default print text and no keys held. (The standby screen's own
+  // "ascii.png" becomes the default font of new texts once the front end loads one.)
+  hooks.onPrepareEngine = [] {
+    SetupPrintText();
+    ClearKeyTables();
+  };
   machine.SetHooks(std::move(hooks));
 }
 

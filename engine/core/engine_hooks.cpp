@@ -2,7 +2,11 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/core/engine_hooks.h"
 
+#include "engine/commands/zip.h"
+#include "engine/core/draw_counters.h"
 #include "engine/core/frame.h"
+#include "engine/files/file_commands.h"
+#include "engine/image/image_compressor.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
@@ -121,14 +125,19 @@ void ResetSubsystems() {
   ResetImages();  // every image and the default texture settings
   // Memory blocks go too: the next application must not inherit the previous one's data.
   DeleteAllMemblocks();
+  // Open files and archives belong to the application that opened them.
+  DeleteAllFiles();
+  DeleteAllZips();
+  DrawCounters::Reset();
   // Still to wire: sprites, texts, edit boxes, particle emitters, physics forces and joints,
-  // files, zip files, networks and their messages, HTTP connections, broadcast listeners, the
+  // networks and their messages, HTTP connections, broadcast listeners, the
   // sprite and 3D managers, 3D objects, camera 1 (recreated), lights, the physics world and
   // its settings, joystick tables, sounds, music, virtual controls.
 }
 void ReleaseSubsystems() {
   ReleaseTexts();
   ResetImages();  // textures go while the context still exists
+  StopImageCompressor();
   // Sensors, the write folder when empty, audio and other libraries.
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/display.h"
+#include "engine/core/draw_counters.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_hooks.h"
 #include "engine/core/frame_stats.h"
@@ -104,13 +105,17 @@ void Update(float time) {
 }
 
 int DrawBackPass() {
+  DrawCounters::BeginRender2DBack();
   const Clock::time_point start = Clock::now();
   const int drawn = Hooks::DrawBackItems(Display().global3DDepth);
   drawBackTime = static_cast<float>(SecondsSince(start));
   return drawn;
 }
 
-int Draw3DPass() { return Hooks::Draw3DObjects(); }
+int Draw3DPass() {
+  DrawCounters::BeginRender3D();
+  return Hooks::Draw3DObjects();
+}
 
 void Render2DBack() { DrawBackPass(); }
 void Render3D() { Draw3DPass(); }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/default_fonts.h"
+#include "engine/image/builtin_fonts.h"
 #include "engine/files/file_paths.h"
 #include "platform/paths.h"
 
@@ -204,8 +204,17 @@ std::string Png() {
   return EncodePng(F());
 }
 
-std::string ArialPng() { return std::string(reinterpret_cast<const char*>(DefaultFontPng(DefaultFont::Arial)), DefaultFontPngSize(DefaultFont::Arial)); }
-std::string AvenirPng() { return std::string(reinterpret_cast<const char*>(DefaultFontPng(DefaultFont::Avenir)), DefaultFontPngSize(DefaultFont::Avenir)); }
+// The proportional fonts are the pictures whose region tables the image loader carries.
+std::string ArialPng() {
+  uint32_t size = 0;
+  const uint8_t* bytes = BuiltinFonts::ArialPNG(size);
+  return std::string(reinterpret_cast<const char*>(bytes), size);
+}
+std::string AvenirPng() {
+  uint32_t size = 0;
+  const uint8_t* bytes = BuiltinFonts::AvenirPNG(size);
+  return std::string(reinterpret_cast<const char*>(bytes), size);
+}
 
 const MediaFile kMedia[] = {
     {"/JoystickOuter.png", 1, &Png<JoystickOuter>},

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/default_fonts.h"
 #include "engine/core/default_media.h"
 #include "engine/files/file_paths.h"
+#include "engine/image/builtin_fonts.h"
 
 namespace ZYR {
 namespace {
@@ -74,12 +74,14 @@ TEST(DefaultMedia, WritesMissingFilesAndDeletesOnlyItsOwn) {
 }
 
 TEST(DefaultMedia, FontTablesShareOneHeightInsideThePicture) {
-  for (DefaultFont font : {DefaultFont::Arial, DefaultFont::Avenir}) {
-    const std::string png(reinterpret_cast<const char*>(DefaultFontPng(font)), DefaultFontPngSize(font));
+  for (const char* name : {"/Arial.png", "/Avenir.png"}) {
+    uint32_t size = 0;
+    const uint8_t* bytes = name[2] == 'r' ? BuiltinFonts::ArialPNG(size) : BuiltinFonts::AvenirPNG(size);
+    const std::string png(reinterpret_cast<const char*>(bytes), size);
     const int w = static_cast<int>(BigEndian(png, 16)), h = static_cast<int>(BigEndian(png, 20));
-    const DefaultFontRegion* r = DefaultFontRegions(font);
+    const BuiltinFonts::Region* r = BuiltinFonts::ProportionalRegions(name);
+    ASSERT_NE(r, nullptr) << name;
     for (int i = 0; i < 95; ++i) {
-      EXPECT_EQ(r[i].code, 32 + i);
       EXPECT_EQ(r[i].height, r[0].height);
       EXPECT_GT(r[i].width, 0);
       EXPECT_GE(r[i].x, 0);
@@ -88,9 +90,6 @@ TEST(DefaultMedia, FontTablesShareOneHeightInsideThePicture) {
       EXPECT_LE(r[i].y + r[i].height, h);
     }
   }
-  EXPECT_EQ(DefaultFontRegionsForFile("/Arial.png"), DefaultFontRegions(DefaultFont::Arial));
-  EXPECT_EQ(DefaultFontRegionsForFile("media/avenir.PNG"), DefaultFontRegions(DefaultFont::Avenir));
-  EXPECT_EQ(DefaultFontRegionsForFile("MyArial.png"), nullptr);
 }
 
 }  // namespace

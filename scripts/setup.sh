@@ -20,7 +20,7 @@ PACKAGES=(
   # test peers
   python3 zip unzip
   # benchmark peers and fuzzing
-  lua5.4 luajit clang
+  lua5.4 luajit clang love
 )
 
 SUDO=""

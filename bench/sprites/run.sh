@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Sprite benchmark: N sprites sharing one texture, each moved and rotated every frame, without a
+# frame-rate limit, in the player (sprites.zasm) and in LOVE 11.4 (love/), both under one Xvfb
+# with Mesa's software OpenGL and a 1024x768 window. Prints per N the frames per second of both,
+# their ratio, the CPU milliseconds per frame of both, and where the player's frame time goes.
+#
+# CPU per frame: each side runs twice, once with the timed frames and once with the warm-up
+# only; the difference of the process's user+system CPU, divided by the timed frames, leaves out
+# start-up, image loading, sprite creation and warm-up.
+#
+#   bash bench/sprites/run.sh [BUILD_DIR]      (default: build, built with scripts/build.sh)
+#   SIZES="1000 10000 50000" to change the sprite counts.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-}"
+if [ -z "$build" ]; then
+  build="$root/build"
+  bash "$root/scripts/build.sh" default zyrplayer zyrasm >/dev/null
+fi
+for tool in "$build/player/zyrplayer" "$build/tools/zyrasm"; do
+  [ -x "$tool" ] || { echo "sprites: $tool is missing"; exit 1; }
+done
+command -v love >/dev/null || { echo "sprites: love is not installed (bash scripts/setup.sh)"; exit 1; }
+command -v convert >/dev/null || { echo "sprites: ImageMagick convert is missing"; exit 1; }
+
+sizes="${SIZES:-1000 10000 50000}"
+warmup=10
+frames_for() {  # timed frames per sprite count: enough for a steady figure, bounded run time
+  if [ "$1" -le 2000 ]; then echo 200; elif [ "$1" -le 20000 ]; then echo 100; else echo 40; fi
+}
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/zyr-sprites.XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/app/media" "$tmp/home" "$tmp/docs" "$tmp/out"
+cp "$build/player/zyrplayer" "$tmp/app/zyrplayer"
+printf 'title=sprites\nwidth=1024\nheight=768\nfullscreen=0\n' >"$tmp/app/setup.zyc"
+# A 32x32 RGBA image with a gradient and a transparent corner, shared by every sprite.
+convert -size 32x32 radial-gradient:'#ffd040-#2050c0' \
+  \( -size 32x32 xc:white -fill black -draw 'polygon 0,0 12,0 0,12' \) \
+  -alpha off -compose CopyOpacity -composite "PNG32:$tmp/app/media/sprite.png"
+
+for n in $sizes; do
+  f="$(frames_for "$n")"
+  for timed in "$f" 0; do
+    sed "s/@N@/$n/g; s/@FRAMES@/$timed/g; s/@WARMUP@/$warmup/g" "$root/bench/sprites/sprites.zasm" \
+      >"$tmp/sprites-$n-$timed.zasm"
+    "$build/tools/zyrasm" "$tmp/sprites-$n-$timed.zasm" -o "$tmp/sprites-$n-$timed.byc"
+  done
+done
+
+# Runs a command and writes "user+system seconds" of it (and its children) to $1.
+cat >"$tmp/cpu.py" <<'PY'
+import resource, subprocess, sys
+status = subprocess.call(sys.argv[2:])
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+with open(sys.argv[1], "w") as f:
+    f.write("%.4f\n" % (r.ru_utime + r.ru_stime))
+sys.exit(status)
+PY
+
+# Everything below runs inside one Xvfb: player and LOVE alternate per N.
+cat >"$tmp/inner.sh" <<'SH'
+set -u
+tmp="$1"; root="$2"; warmup="$3"; shift 3
+cd "$tmp/app"
+for spec in "$@"; do
+  n="${spec%:*}"; f="${spec#*:}"
+  for timed in "$f" 0; do
+    cp "$tmp/sprites-$n-$timed.byc" media/zyrplayer.byc
+    find "$tmp/docs" "$tmp/home" -name sprites.txt -type f -delete
+    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/zyr-cpu-$n-$timed" ./zyrplayer \
+      >>"$tmp/out/zyr.log" 2>&1 || echo "player N=$n frames=$timed: exit $?" >>"$tmp/out/zyr.log"
+    out="$(find "$tmp/docs" "$tmp/home" -name sprites.txt -type f | head -n 1)"
+    [ -n "$out" ] && sed 's/\r$//' "$out" >"$tmp/out/zyr-$n-$timed"
+    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/love-cpu-$n-$timed" \
+      love "$root/bench/sprites/love" "$n" "$timed" "$warmup" "$tmp/out/love-$n-$timed" \
+      "$tmp/app/media/sprite.png" >>"$tmp/out/love.log" 2>&1 \
+      || echo "love N=$n frames=$timed: exit $?" >>"$tmp/out/love.log"
+  done
+done
+SH
+
+specs=()
+for n in $sizes; do specs+=("$n:$(frames_for "$n")"); done
+export HOME="$tmp/home" XDG_DOCUMENTS_DIR="$tmp/docs" ZYR_NO_DIALOGS=1
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$warmup" "${specs[@]}"
+
+echo "renderer: $(grep -m1 '^renderer:' "$tmp/out/love.log" | cut -d' ' -f2- || true)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+printf "%-6s %6s %9s %9s %7s %11s %11s   %s\n" N frames zyr_fps love_fps ratio zyr_cpu_ms love_cpu_ms \
+  "zyr ms/frame: update draw present rest"
+status=0
+for n in $sizes; do
+  f="$(frames_for "$n")"
+  if [ ! -s "$tmp/out/zyr-$n-$f" ] || [ ! -s "$tmp/out/love-$n-$f" ]; then
+    echo "$n: a run wrote no result"; status=1; continue
+  fi
+  read -r _ zf zs zu zd zp <"$tmp/out/zyr-$n-$f"
+  read -r _ lf ls <"$tmp/out/love-$n-$f"
+  zc1="$(cat "$tmp/out/zyr-cpu-$n-$f")"; zc0="$(cat "$tmp/out/zyr-cpu-$n-0")"
+  lc1="$(cat "$tmp/out/love-cpu-$n-$f")"; lc0="$(cat "$tmp/out/love-cpu-$n-0")"
+  awk -v n="$n" -v f="$f" -v zs="$zs" -v ls="$ls" -v zu="$zu" -v zd="$zd" -v zp="$zp" \
+      -v zc1="$zc1" -v zc0="$zc0" -v lc1="$lc1" -v lc0="$lc0" 'BEGIN {
+    zfps = f / zs; lfps = f / ls
+    ms = 1000 / f
+    printf "%-6d %6d %9.1f %9.1f %7.2f %11.2f %11.2f   %.2f %.2f %.2f %.2f\n", n, f, zfps, lfps,
+      zfps / lfps, (zc1 - zc0) * ms, (lc1 - lc0) * ms, zu * ms, zd * ms, zp * ms,
+      (zs - zu - zd - zp) * ms
+  }'
+done
+echo "(rest = program time between frames: moving the sprites in the machine, plus frame overhead)"
+if grep -q 'exit' "$tmp/out/zyr.log" "$tmp/out/love.log"; then
+  echo "--- player log"; tail -n 20 "$tmp/out/zyr.log"; echo "--- love log"; tail -n 20 "$tmp/out/love.log"
+fi
+exit "$status"

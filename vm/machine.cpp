@@ -216,11 +216,11 @@ struct Machine::Instr {
   uint8_t behaviour;
   uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
   uint8_t wide;          // operands 3 to 12 also need resolving, from the raw record
-  uint8_t simple;        // every resolved operand is a fixed or frame cell
+  uint8_t simple;        // every resolved operand is a fixed or frame cell, or keeps its pointer
   uint8_t mode[3];       // CellMode of operands 0 to 2
   uint8_t indexMode[3];  // CellMode of their subscripts (kFixed, kFrame or kKeep)
   uint8_t kind[3];
-  uint8_t pad;
+  uint8_t cellMask;      // bit i: operand i (below resolveCount) is a fixed or frame cell
   int32_t value[3];
   int32_t offset[3];
   uint32_t addr[3];       // kFixed: machine offset of the cell; kFrame: offset from the frame
@@ -516,7 +516,10 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
           in.mode[i] = kKeep;
           break;
       }
-      if (i < in.resolveCount && in.mode[i] != kFixed && in.mode[i] != kFrame) simple = false;
+      if (i < in.resolveCount) {
+        if (in.mode[i] == kFixed || in.mode[i] == kFrame) in.cellMask |= static_cast<uint8_t>(1u << i);
+        else if (in.mode[i] != kKeep) simple = false;
+      }
       const uint8_t indexKind = rec[kRawIndexKind + i];
       const int32_t indexValue = RawI(rec, kRawIndexValue, i);
       const int32_t indexOffset = RawI(rec, kRawIndexOffset, i);
@@ -611,7 +614,8 @@ void Machine::ResolveSlow(const Instr& in, uint32_t pc) {
   if (in.wide) ResolveWide(pc);
 }
 
-// The common case inline and without branches on the kind: every operand a fixed or frame cell.
+// The common case inline and without branches on the kind: every operand a fixed or frame cell
+// or one that keeps its pointer.
 __attribute__((always_inline)) inline void Machine::Resolve(const Instr& in, uint32_t pc) {
   if (!in.simple) [[unlikely]] {
     ResolveSlow(in, pc);
@@ -619,14 +623,14 @@ __attribute__((always_inline)) inline void Machine::Resolve(const Instr& in, uin
   }
   uint8_t* const base = MM::Base();
   const uint32_t frame = frame_;
-  const int n = in.resolveCount;
+  const unsigned mask = in.cellMask;
   auto cell = [&](int i) {
     const uint32_t frameMask = 0u - static_cast<uint32_t>(in.mode[i] == kFrame);
     return base + static_cast<uint32_t>(in.addr[i] + (frame & frameMask));
   };
-  ptr_[0] = cell(0);
-  if (n > 1) ptr_[1] = cell(1);
-  if (n > 2) ptr_[2] = cell(2);
+  if (mask & 1) ptr_[0] = cell(0);
+  if (mask & 2) ptr_[1] = cell(1);
+  if (mask & 4) ptr_[2] = cell(2);
 }
 
 // Operands 3 to 12 from the raw record.
@@ -969,10 +973,9 @@ void Machine::ReportError(const char* message, uint32_t pc) {
 int Machine::RunSlice() {
   if (!loaded_ || IsFinished()) return 0;
   const uint32_t generation = generation_;
-  int countdown = budget_;
   int executed = 0;
   try {
-    executed = Execute(countdown, generation);
+    executed = Execute(budget_, generation);
   } catch (...) {
     // A command stopped with an exception (error mode 2): continue after it on the next slice.
     if (loaded_ && generation_ == generation)
@@ -988,16 +991,26 @@ int Machine::RunSlice() {
 
 #define ZYR_VM_LABEL(name) &&L_##name,
 
-int Machine::Execute(int& countdown, uint32_t generation) {
+// The machine state the hot handlers touch lives in locals: stores through cell pointers may
+// alias anything reached through `this`, so members would be reloaded after every one of them.
+// The countdown, program counter, record count and the resolved operand pointers stay in
+// registers; ptr_ is still written by every resolution, since commands and unresolved operands
+// of later instructions read it.
+int Machine::Execute(const int budget, uint32_t generation) {
   static const void* const kLabels[] = {ZYR_VM_BEHAVIOURS(ZYR_VM_LABEL)};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kBehaviourCount);
 
-  const int budget = countdown;
+  int countdown = budget;
   uint8_t* const B = MM::Base();
   const uint32_t G = globals_;
   Instr* const code = code_.data();
+  // Fixed while the program stays loaded; every hook that may unload returns on a new generation.
+  const uint32_t records = recordCount_;
   uint32_t pc = current_.load(std::memory_order_relaxed);
   const Instr* in;
+  uint8_t* p0 = nullptr;
+  uint8_t* p1 = nullptr;
+  uint8_t* p2 = nullptr;
   bool programEnded = false;
   int ended = -1;  // instructions run when an instruction ended the slice early
 
@@ -1018,13 +1031,33 @@ int Machine::Execute(int& countdown, uint32_t generation) {
 #define JUMP(target)                                                      \
   do {                                                                    \
     const uint32_t t_ = U(target);                                        \
-    pc = (t_ < recordCount_ ? t_ : recordCount_) - 1;                     \
+    pc = (t_ < records ? t_ : records) - 1;                               \
   } while (0)
-#define P(i) ptr_[i]
+#define P(i) p##i
 #define GCELL(i) (B + static_cast<uint32_t>(G + U(in->value[i]) + U(in->offset[i])))
 #define LCELL(i) (B + static_cast<uint32_t>(frame_ + U(in->value[i]) + U(in->offset[i])))
 #define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, pc, i, frame_)), in->offset[i])
-#define RESOLVE() Resolve(*in, pc)
+  // Resolves operands 0 to 2 into p0..p2 (and ptr_); operands past the record's count keep
+  // their previous pointers.
+#define CELL_OF(i) (B + static_cast<uint32_t>(in->addr[i] + (f_ & (0u - static_cast<uint32_t>(in->mode[i] == kFrame)))))
+#define RESOLVE()                                                  \
+  do {                                                             \
+    if (in->simple) [[likely]] {                                   \
+      const uint32_t f_ = frame_;                                  \
+      const unsigned m_ = in->cellMask;                            \
+      p0 = m_ & 1 ? CELL_OF(0) : ptr_[0];                          \
+      p1 = m_ & 2 ? CELL_OF(1) : ptr_[1];                          \
+      p2 = m_ & 4 ? CELL_OF(2) : ptr_[2];                          \
+      ptr_[0] = p0;                                                \
+      ptr_[1] = p1;                                                \
+      ptr_[2] = p2;                                                \
+    } else {                                                       \
+      ResolveSlow(*in, pc);                                        \
+      p0 = ptr_[0];                                                \
+      p1 = ptr_[1];                                                \
+      p2 = ptr_[2];                                                \
+    }                                                              \
+  } while (0)
 #define END_SLICE()                              \
   do {                                           \
     if (ended < 0) ended = budget - countdown;   \
@@ -1342,6 +1375,7 @@ done: {
 #undef LCELL
 #undef ACELL
 #undef RESOLVE
+#undef CELL_OF
 #undef CHECK_GENERATION
 #undef END_SLICE
 #undef EXECUTED

@@ -115,7 +115,7 @@ class Machine {
   struct Frame;
 
   bool Fail(const char* message);
-  int Execute(int& countdown, uint32_t generation);
+  int Execute(int budget, uint32_t generation);
   void ReportError(const char* message, uint32_t pc);
   void Release();
   void EndProgram();

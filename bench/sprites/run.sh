@@ -2,7 +2,8 @@
 # Sprite benchmark: N sprites sharing one texture, each moved and rotated every frame, without a
 # frame-rate limit, in the player (sprites.zasm) and in LOVE 11.4 (love/), both under one Xvfb
 # with Mesa's software OpenGL and a 1024x768 window. Prints per N the frames per second of both,
-# their ratio, the CPU milliseconds per frame of both, and where the player's frame time goes.
+# their ratio, the CPU milliseconds per frame of both, where the player's frame time goes, and
+# the draw calls of one frame on each side.
 #
 # CPU per frame: each side runs twice, once with the timed frames and once with the warm-up
 # only; the difference of the process's user+system CPU, divided by the timed frames, leaves out
@@ -88,28 +89,29 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$wa
 
 echo "renderer: $(grep -m1 '^renderer:' "$tmp/out/love.log" | cut -d' ' -f2- || true)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-printf "%-6s %6s %9s %9s %7s %11s %11s   %s\n" N frames zyr_fps love_fps ratio zyr_cpu_ms love_cpu_ms \
-  "zyr ms/frame: update draw present rest"
+printf "%-6s %6s %9s %9s %7s %11s %11s   %-31s %s\n" N frames zyr_fps love_fps ratio zyr_cpu_ms \
+  love_cpu_ms "zyr ms/frame: update draw present rest" "draw calls zyr/love"
 status=0
 for n in $sizes; do
   f="$(frames_for "$n")"
   if [ ! -s "$tmp/out/zyr-$n-$f" ] || [ ! -s "$tmp/out/love-$n-$f" ]; then
     echo "$n: a run wrote no result"; status=1; continue
   fi
-  read -r _ zf zs zu zd zp <"$tmp/out/zyr-$n-$f"
-  read -r _ lf ls <"$tmp/out/love-$n-$f"
+  read -r _ zf zs zu zd zp zc <"$tmp/out/zyr-$n-$f"
+  read -r _ lf ls lc <"$tmp/out/love-$n-$f"
   zc1="$(cat "$tmp/out/zyr-cpu-$n-$f")"; zc0="$(cat "$tmp/out/zyr-cpu-$n-0")"
   lc1="$(cat "$tmp/out/love-cpu-$n-$f")"; lc0="$(cat "$tmp/out/love-cpu-$n-0")"
   awk -v n="$n" -v f="$f" -v zs="$zs" -v ls="$ls" -v zu="$zu" -v zd="$zd" -v zp="$zp" \
-      -v zc1="$zc1" -v zc0="$zc0" -v lc1="$lc1" -v lc0="$lc0" 'BEGIN {
+      -v zc1="$zc1" -v zc0="$zc0" -v lc1="$lc1" -v lc0="$lc0" -v zc="$zc" -v lc="$lc" 'BEGIN {
     zfps = f / zs; lfps = f / ls
     ms = 1000 / f
-    printf "%-6d %6d %9.1f %9.1f %7.2f %11.2f %11.2f   %.2f %.2f %.2f %.2f\n", n, f, zfps, lfps,
-      zfps / lfps, (zc1 - zc0) * ms, (lc1 - lc0) * ms, zu * ms, zd * ms, zp * ms,
-      (zs - zu - zd - zp) * ms
+    printf "%-6d %6d %9.1f %9.1f %7.2f %11.2f %11.2f   %6.2f %6.2f %7.2f %6.2f      %s/%s\n", n, f,
+      zfps, lfps, zfps / lfps, (zc1 - zc0) * ms, (lc1 - lc0) * ms, zu * ms, zd * ms, zp * ms,
+      (zs - zu - zd - zp) * ms, zc, lc
   }'
 done
-echo "(rest = program time between frames: moving the sprites in the machine, plus frame overhead)"
+echo "(update: sprite update; draw: building vertices and issuing GL calls; present: buffer swap,"
+echo " where the software rasterizer does the queued drawing; rest: the program moving the sprites)"
 if grep -q 'exit' "$tmp/out/zyr.log" "$tmp/out/love.log"; then
   echo "--- player log"; tail -n 20 "$tmp/out/zyr.log"; echo "--- love log"; tail -n 20 "$tmp/out/love.log"
 fi

@@ -1,6 +1,6 @@
 -- The same scene as sprites.zasm: N sprites of one image, each moved and rotated every frame and
 -- drawn with love.graphics.draw. Arguments: N FRAMES WARMUP OUTFILE IMAGE. Writes one line:
---   sprites frames seconds
+--   sprites frames seconds draw_calls   (draw_calls: of the last frame)
 local n, frames, warm, outfile, img
 local fr, k, t0 = 0, 0, 0
 
@@ -39,13 +39,14 @@ function love.run()
     love.graphics.origin()
     love.graphics.clear(0, 0, 0)
     draw_scene()
+    local calls = love.graphics.getStats().drawcalls
     love.graphics.present()
     fr = fr + 1
     if fr > warm then k = k + 1 end
     if fr >= warm and k == frames then
       local g = love.timer.getTime() - t0
       local f = assert(io.open(outfile, "w"))
-      f:write(string.format("%d %d %.6f\n", n, frames, g))
+      f:write(string.format("%d %d %.6f %d\n", n, frames, g, calls))
       f:close()
       return 0
     end

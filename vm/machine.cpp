@@ -216,7 +216,8 @@ struct Machine::Instr {
   uint8_t behaviour;
   uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
   uint8_t wide;          // operands 3 to 12 also need resolving, from the raw record
-  uint8_t simple;        // every resolved operand is a fixed or frame cell, or keeps its pointer
+  uint8_t simple;        // every resolved operand is a fixed or frame cell, or keeps its pointer;
+                         // 2 when none of them is a frame cell
   uint8_t mode[3];       // CellMode of operands 0 to 2
   uint8_t indexMode[3];  // CellMode of their subscripts (kFixed, kFrame or kKeep)
   uint8_t kind[3];
@@ -541,7 +542,9 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
           break;
       }
     }
-    in.simple = simple;
+    bool framed = false;
+    for (int i = 0; i < in.resolveCount; ++i) framed = framed || in.mode[i] == kFrame;
+    in.simple = simple ? (framed ? 1 : 2) : 0;
   }
   recordCount_ = records;
 
@@ -1042,9 +1045,16 @@ int Machine::Execute(const int budget, uint32_t generation) {
 #define CELL_OF(i) (B + static_cast<uint32_t>(in->addr[i] + (f_ & (0u - static_cast<uint32_t>(in->mode[i] == kFrame)))))
 #define RESOLVE()                                                  \
   do {                                                             \
-    if (in->simple) [[likely]] {                                   \
+    const unsigned m_ = in->cellMask;                              \
+    if (in->simple == 2) [[likely]] {                              \
+      p0 = m_ & 1 ? B + in->addr[0] : ptr_[0];                     \
+      p1 = m_ & 2 ? B + in->addr[1] : ptr_[1];                     \
+      p2 = m_ & 4 ? B + in->addr[2] : ptr_[2];                     \
+      ptr_[0] = p0;                                                \
+      ptr_[1] = p1;                                                \
+      ptr_[2] = p2;                                                \
+    } else if (in->simple) {                                       \
       const uint32_t f_ = frame_;                                  \
-      const unsigned m_ = in->cellMask;                            \
       p0 = m_ & 1 ? CELL_OF(0) : ptr_[0];                          \
       p1 = m_ & 2 ? CELL_OF(1) : ptr_[1];                          \
       p2 = m_ & 4 ? CELL_OF(2) : ptr_[2];                          \

@@ -1009,8 +1009,9 @@ int Machine::Execute(const int budget, uint32_t generation) {
   Instr* const code = code_.data();
   // Fixed while the program stays loaded; every hook that may unload returns on a new generation.
   const uint32_t records = recordCount_;
-  uint32_t pc = current_.load(std::memory_order_relaxed);
-  const Instr* in;
+  // The instruction being executed; its index is derived only where it is needed.
+#define PC static_cast<uint32_t>(in - code)
+  const Instr* in = code + current_.load(std::memory_order_relaxed);
   uint8_t* p0 = nullptr;
   uint8_t* p1 = nullptr;
   uint8_t* p2 = nullptr;
@@ -1020,12 +1021,11 @@ int Machine::Execute(const int budget, uint32_t generation) {
 #define DISPATCH()                       \
   do {                                   \
     --countdown;                         \
-    in = &code[pc];                      \
     goto* kLabels[in->behaviour];        \
   } while (0)
 #define NEXT()                  \
   do {                          \
-    ++pc;                       \
+    ++in;                       \
     if (countdown == 0) goto done; \
     DISPATCH();                 \
   } while (0)
@@ -1034,12 +1034,12 @@ int Machine::Execute(const int budget, uint32_t generation) {
 #define JUMP(target)                                                      \
   do {                                                                    \
     const uint32_t t_ = U(target);                                        \
-    pc = (t_ < records ? t_ : records) - 1;                               \
+    in = code + (static_cast<ptrdiff_t>(t_ < records ? t_ : records) - 1); \
   } while (0)
 #define P(i) p##i
 #define GCELL(i) (B + static_cast<uint32_t>(G + U(in->value[i]) + U(in->offset[i])))
 #define LCELL(i) (B + static_cast<uint32_t>(frame_ + U(in->value[i]) + U(in->offset[i])))
-#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, pc, i, frame_)), in->offset[i])
+#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, PC, i, frame_)), in->offset[i])
   // Resolves operands 0 to 2 into p0..p2 (and ptr_); operands past the record's count keep
   // their previous pointers.
 #define CELL_OF(i) (B + static_cast<uint32_t>(in->addr[i] + (f_ & (0u - static_cast<uint32_t>(in->mode[i] == kFrame)))))
@@ -1062,7 +1062,7 @@ int Machine::Execute(const int budget, uint32_t generation) {
       ptr_[1] = p1;                                                \
       ptr_[2] = p2;                                                \
     } else {                                                       \
-      ResolveSlow(*in, pc);                                        \
+      ResolveSlow(*in, PC);                                        \
       p0 = ptr_[0];                                                \
       p1 = ptr_[1];                                                \
       p2 = ptr_[2];                                                \
@@ -1081,8 +1081,8 @@ int Machine::Execute(const int budget, uint32_t generation) {
 
 L_Unknown: {
   char message[64];
-  std::snprintf(message, sizeof message, "Unknown Instruction %d", LoadI(Raw(pc) + kRawOpcode));
-  ReportError(message, pc);
+  std::snprintf(message, sizeof message, "Unknown Instruction %d", LoadI(Raw(PC) + kRawOpcode));
+  ReportError(message, PC);
   END_SLICE();
   programEnded = true;
   goto done;
@@ -1240,14 +1240,14 @@ L_TextAS: {
   StoreU(d, TextOffset(text));
   NEXT();
 }
-L_Sub0: IndexCell(*in, pc, 0, frame_); NEXT();
-L_Sub01: IndexCell(*in, pc, 0, frame_); IndexCell(*in, pc, 1, frame_); NEXT();
+L_Sub0: IndexCell(*in, PC, 0, frame_); NEXT();
+L_Sub01: IndexCell(*in, PC, 0, frame_); IndexCell(*in, PC, 1, frame_); NEXT();
 
   // Blocks.
 L_Block132: BlockCopy132(*in); NEXT();
-L_Block133: BlockCopy133(*in, pc); NEXT();
+L_Block133: BlockCopy133(*in, PC); NEXT();
 L_CheckIndex:
-  if (!CheckedIndex(*in, pc)) END_SLICE();
+  if (!CheckedIndex(*in, PC)) END_SLICE();
   NEXT();
 
   // Jumps.
@@ -1283,7 +1283,7 @@ L_TextRelease: {
 
   // Subroutines and functions.
 L_PassArgs:
-  PassArguments(*in, pc);
+  PassArguments(*in, PC);
   if (stackOverflow_) goto stack_overflow;
   NEXT();
 L_DropFrame: {
@@ -1292,7 +1292,7 @@ L_DropFrame: {
   NEXT();
 }
 L_Gosub:
-  returnStack_[callDepth_] = pc;
+  returnStack_[callDepth_] = PC;
   frameStack_[callDepth_] = frame_;
   if (callDepth_ < kCallCapacity) ++callDepth_;
   // The subroutine runs in its caller's frame. Recording it at the new depth too makes a
@@ -1301,14 +1301,14 @@ L_Gosub:
   JUMP(in->value[0]);
   NEXT();
 L_Call:
-  CallFunction(*in, pc);
+  CallFunction(*in, PC);
   if (stackOverflow_) goto stack_overflow;
   JUMP(in->value[0]);
   NEXT();
 L_Return:
   if (callDepth_ == 0) goto L_End;
   --callDepth_;
-  pc = returnStack_[callDepth_];
+  in = code + returnStack_[callDepth_];
   frame_ = frameStack_[callDepth_];
   NEXT();
 L_End:
@@ -1318,7 +1318,7 @@ L_End:
 L_CreateArray:
   RESOLVE();
   if (!CreateArray()) {
-    ReportError("Array is too large", pc);
+    ReportError("Array is too large", PC);
     END_SLICE();
   }
   NEXT();
@@ -1327,14 +1327,14 @@ L_CreateArray:
 L_Sync:
   budget_ = kFrameBudget;
   END_SLICE();
-  current_.store(pc, std::memory_order_relaxed);
+  current_.store(PC, std::memory_order_relaxed);
   if (hooks_.onSync) hooks_.onSync();
   CHECK_GENERATION();
   NEXT();
 L_Swap:
   budget_ = kFrameBudget;
   END_SLICE();
-  current_.store(pc, std::memory_order_relaxed);
+  current_.store(PC, std::memory_order_relaxed);
   if (hooks_.onSwap) hooks_.onSwap();
   CHECK_GENERATION();
   NEXT();
@@ -1351,7 +1351,7 @@ L_Command: {
   const CommandInfo* command = commands_[in->opcode];
   if (!command) goto L_Unknown;
   RESOLVE();
-  current_.store(pc, std::memory_order_relaxed);
+  current_.store(PC, std::memory_order_relaxed);
   command->handler(ptr_);
   CHECK_GENERATION();
   NEXT();
@@ -1359,25 +1359,26 @@ L_Command: {
 
 stack_overflow:
   stackOverflow_ = false;
-  ReportError(kNoMemory, pc);
+  ReportError(kNoMemory, PC);
   END_SLICE();
   programEnded = true;
 
 done: {
   const int executed = EXECUTED();
   if (programEnded) {
-    current_.store(pc, std::memory_order_relaxed);
+    current_.store(PC, std::memory_order_relaxed);
     Unload();
     finished_.store(true, std::memory_order_relaxed);
     if (hooks_.onProgramEnd) hooks_.onProgramEnd();
     return executed;
   }
-  current_.store(pc, std::memory_order_relaxed);
+  current_.store(PC, std::memory_order_relaxed);
   if (hooks_.onEndOfSlice) hooks_.onEndOfSlice();
   return executed;
 }
 
 #undef DISPATCH
+#undef PC
 #undef NEXT
 #undef JUMP
 #undef P

@@ -177,4 +177,19 @@ TEST(Moves, OperandOffsetsAndResolverForms) {
   EXPECT_STREQ(m.GlobalText(24), "str");
 }
 
+// An operand of a kind that is never resolved uses the cell its slot held after the previous
+// resolution, whether the instruction's other operands are fixed cells or frame cells.
+TEST(Moves, UnresolvedOperandsKeepThePreviousCells) {
+  Machine m;
+  Program p;
+  p.Add(47, {Imm(2), Imm(3), G(8)});       // slots 0..2: immediate 2, immediate 3, global 8
+  p.Add(47, {V(0), Imm(40), V(0)});        // global 8 = 2 + 40
+  p.Add(93, {G(16), Imm(42)});             // direct form: leaves the slots alone
+  p.Add(47, {V(0), L(0), V(0)});           // global 8 = 2 + local 0 (0)
+  p.Add(47, {G(16), V(0), G(12)});         // global 12 = 42 + 0 (slot 1 still local 0)
+  RunOneSlice(m, p);
+  EXPECT_EQ(m.GlobalInt(8), 2);
+  EXPECT_EQ(m.GlobalInt(12), 42);
+}
+
 }  // namespace

@@ -64,8 +64,8 @@ cat >"$tmp/inner.sh" <<'SH'
 set -u
 tmp="$1"; root="$2"; warmup="$3"; shift 3
 cd "$tmp/app"
-for spec in "$@"; do
-  n="${spec%:*}"; f="${spec#*:}"
+for size_frames in "$@"; do
+  n="${size_frames%:*}"; f="${size_frames#*:}"
   for timed in "$f" 0; do
     cp "$tmp/sprites-$n-$timed.byc" media/zyrplayer.byc
     find "$tmp/docs" "$tmp/home" -name sprites.txt -type f -delete

@@ -21,6 +21,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/shader_registry.h"
 #include "platform/window.h"
+#include "tests/support/screen_engine.h"
 
 namespace ZYR {
 void LoadShader(int id, const char* vertexFile, const char* pixelFile);
@@ -38,26 +39,11 @@ constexpr int kWindowWidth = 640, kWindowHeight = 480;
 class ScreenEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char dir[] = "/tmp/zyr-render-XXXXXX";
-    if (!mkdtemp(dir)) return;
-    home = dir;
-    setenv("HOME", dir, 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    if (!Platform::InitVideo()) return;
-    Platform::WindowConfig config;
-    config.title = "render test";
-    config.width = kWindowWidth;
-    config.height = kWindowHeight;
-    if (!Platform::CreateMainWindow(config)) return;
-    if (!InitGraphics()) return;
-    InitEngine();
-    screenReady = true;
+    home = TestSupport::MakePrivateHome("zyr-render");
+    if (home.empty()) return;
+    screenReady = TestSupport::StartEngineOnWindow("render test", kWindowWidth, kWindowHeight);
   }
-  void TearDown() override {
-    if (screenReady) CleanUp();
-    Platform::ShutdownWindow();
-    if (!home.empty()) std::system(("rm -rf '" + home + "'").c_str());
-  }
+  void TearDown() override { TestSupport::StopEngineOnWindow(screenReady, home); }
   std::string home;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/frame.h"
 #include "platform/window.h"
 #include "tests/sprite/sprite_fixture.h"
+#include "tests/support/screen_engine.h"
 
 namespace ZYR::test {
 
@@ -17,26 +18,11 @@ namespace {
 class ScreenEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char dir[] = "/tmp/zyr-sprite-XXXXXX";
-    if (!mkdtemp(dir)) return;
-    home = dir;
-    setenv("HOME", dir, 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    if (!Platform::InitVideo()) return;
-    Platform::WindowConfig config;
-    config.title = "sprite test";
-    config.width = 200;
-    config.height = 100;
-    if (!Platform::CreateMainWindow(config)) return;
-    if (!InitGraphics()) return;
-    InitEngine();
-    screenReady = true;
+    home = TestSupport::MakePrivateHome("zyr-sprite");
+    if (home.empty()) return;
+    screenReady = TestSupport::StartEngineOnWindow("sprite test", 200, 100);
   }
-  void TearDown() override {
-    if (screenReady) CleanUp();
-    Platform::ShutdownWindow();
-    if (!home.empty()) std::system(("rm -rf '" + home + "'").c_str());
-  }
+  void TearDown() override { TestSupport::StopEngineOnWindow(screenReady, home); }
   std::string home;
 };
 

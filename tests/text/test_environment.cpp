@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/window.h"
+#include "tests/support/screen_engine.h"
 #include "tests/text/text_fixture.h"
 
 namespace ZYR::texttest {
@@ -23,32 +24,19 @@ void OnError(const char* text) { Errors().push_back(text); }
 class TextEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    char dir[] = "/tmp/zyr-text-XXXXXX";
-    if (!mkdtemp(dir)) return;
-    home = dir;
-    setenv("HOME", dir, 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
+    home = TestSupport::MakePrivateHome("zyr-text");
+    if (home.empty()) return;
     std::filesystem::create_directories(home + "/read/media");
     Files::InitFileAreas("texttest");
     Files::SetReadRoot(home + "/read/");
     writeRoot = Files::WriteRoot();
     SetErrorCallback(&OnError);
-    if (!Platform::InitVideo()) return;
-    Platform::WindowConfig config;
-    config.title = "text test";
-    config.width = 200;
-    config.height = 100;
-    if (!Platform::CreateMainWindow(config)) return;
-    if (!InitGraphics()) return;
-    InitEngine();
-    screenReady = true;
+    screenReady = TestSupport::StartEngineOnWindow("text test", 200, 100);
   }
   void TearDown() override {
-    if (screenReady) CleanUp();
-    else ReleaseTexts();
-    Platform::ShutdownWindow();
+    if (!screenReady) ReleaseTexts();
+    TestSupport::StopEngineOnWindow(screenReady, home);
     SetErrorCallback(nullptr);
-    if (!home.empty()) std::filesystem::remove_all(home);
   }
   std::string home;
 };

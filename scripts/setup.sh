@@ -13,12 +13,14 @@ PACKAGES=(
   # images, archives, network
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev
   libcurl4-openssl-dev
+  # QR reading, printing, camera
+  libzxing-dev libcups2-dev libv4l-dev
   # headless display and screenshots for tests and the demo run
   xvfb xauth x11-utils mesa-utils imagemagick xdotool
   # shader source validation
   glslang-tools
   # test peers
-  python3 zip unzip
+  python3 zip unzip zbar-tools qrencode
   # benchmark peers and fuzzing
   lua5.4 luajit clang love
 )

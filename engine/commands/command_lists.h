@@ -21,4 +21,5 @@ std::span<const CommandInfo> ImageCommands();
 std::span<const CommandInfo> MemblockCommands();
 std::span<const CommandInfo> SpriteCommands();
 std::span<const CommandInfo> TextCommands();
+std::span<const CommandInfo> QRCommands();
 }  // namespace ZYR

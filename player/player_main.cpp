@@ -11,6 +11,7 @@
 #include "engine/core/frame.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
+#include "engine/image/image_capture.h"
 #include "engine/input/input_state.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
@@ -127,6 +128,9 @@ int RunPlayer(int argc, char** argv) {
   while (!quit) {
     if (Platform::PollWindowEvent(&event)) {
       if (HandleWindowEvent(event)) quit = true;
+    } else if (ImageCaptureViewOpen()) {
+      // The camera view replaces the application until one of its buttons closes it.
+      Guarded([&] { RunImageCaptureView(); }, &quit);
     } else {
       Guarded([&] { app.Loop(); }, &quit);
     }

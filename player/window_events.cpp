@@ -3,6 +3,7 @@
 
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
+#include "engine/image/image_capture.h"
 #include "engine/input/input_state.h"
 #include "player/key_map.h"
 
@@ -53,6 +54,12 @@ bool HandleWindowEvent(const Platform::WindowEvent& e) {
       MouseMove(0, e.x, e.y);
       break;
     case WindowEventType::MouseButton:
+      // While the camera view is open its buttons take the left presses (touches included);
+      // the application sees none of them.
+      if (e.button == 1 && ImageCaptureViewOpen()) {
+        if (e.down) CaptureViewPress(e.x, e.y);
+        break;
+      }
       if (e.button == 1) {
         gLeftButtonDown = e.down;
         // A click made up from a touch is not a mouse press: the touch arrives by itself.

@@ -33,6 +33,7 @@ constexpr TableFn kTables[] = {
     &MemblockCommands,
     &SpriteCommands,
     &TextCommands,
+    &CameraCommands,
     &QRCommands,
 };
 

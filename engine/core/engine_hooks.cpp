@@ -6,6 +6,7 @@
 #include "engine/core/draw_counters.h"
 #include "engine/core/frame.h"
 #include "engine/files/file_commands.h"
+#include "engine/image/image_capture.h"
 #include "engine/image/image_compressor.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
@@ -119,6 +120,8 @@ bool ShowSplash() {
   return false;
 }
 void ResetSubsystems() {
+  // The camera view closes and its device is released before the images go.
+  ResetImageCapture();
   ResetInputState();
   ResetTexts();  // before the images: texts let go of their fonts first
   ResetSprites();
@@ -135,6 +138,7 @@ void ResetSubsystems() {
   // its settings, joystick tables, sounds, music, virtual controls.
 }
 void ReleaseSubsystems() {
+  ReleaseImageCapture();  // its labels and preview texture go while the context exists
   ReleaseTexts();
   ResetImages();  // textures go while the context still exists
   StopImageCompressor();

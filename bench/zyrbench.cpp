@@ -1,8 +1,8 @@
 // zyrbench: times the benchmark workloads on the machine. Each workload is an assembly program
 // (bench/workloads/NAME.zasm), assembled in memory, loaded and run slice after slice until it
 // ends, as the player runs it but without a window. Prints "NAME SECONDS" per workload (the
-// best of --repeat runs).
-#include <chrono>
+// best of --repeat runs, in processor seconds).
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +23,11 @@ double RunOnce(const std::vector<uint8_t>& bytes, long long* instructions) {
   machine.SetHooks(hooks);
   if (!machine.LoadFromBytes(bytes.data(), bytes.size())) return -1;
   *instructions = 0;
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time, as the Lua scripts measure with os.clock(): on a shared machine wall time
+  // would also count the time other processes had the processor.
+  const std::clock_t start = std::clock();
   while (!ended && machine.IsLoaded() && !machine.IsFinished()) *instructions += machine.RunSlice();
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double s = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   machine.Unload();
   return ended ? s : -1;
 }

@@ -125,7 +125,8 @@ inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) 
   X(MovLA) X(MovAG) X(MovAI) X(MovAL) X(MovAA) X(TextAG) X(TextAS) X(Sub0) X(Sub01) X(Block132)   \
   X(Block133) X(CheckIndex) X(JumpIf) X(JumpIfNot) X(IntToFloat) X(RoundF) X(Copy4)               \
   X(UIntToFloat) X(TextAssign) X(TextRelease) X(Jump) X(PassArgs) X(DropFrame) X(Gosub) X(Call)   \
-  X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)
+  X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)                     \
+  X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump)
 
 enum Behaviour : uint8_t {
 #define ZYR_VM_ENUM(name) k##name,
@@ -203,6 +204,29 @@ Behaviour BehaviourOf(int32_t opcode) {
   }
 }
 
+// How the direct forms address operands 0 and 1: 'G' a global cell (globals + value + offset),
+// 'L' a local cell (frame + value + offset), 0 neither (an immediate, an array element, unused).
+// The loader stores those addresses in the decoded record, so the handlers add nothing but the
+// frame.
+struct DirectForm {
+  char op0, op1;
+};
+DirectForm DirectFormOf(uint8_t behaviour) {
+  switch (behaviour) {
+    case kDIncG: case kDDecG: case kDAddGI: case kDAddGIf: case kDSubGI: case kDSubGIf:
+    case kMovGI: case kMovGA: case kDeleteArray:
+      return {'G', 0};
+    case kDAddGG: case kDAddGGf: case kDSubGG: case kDSubGGf: case kMovGG: return {'G', 'G'};
+    case kMovGL: return {'G', 'L'};
+    case kMovLG: return {'L', 'G'};
+    case kMovLI: case kMovLA: return {'L', 0};
+    case kMovLL: return {'L', 'L'};
+    case kMovAG: case kTextAG: return {0, 'G'};
+    case kMovAL: return {0, 'L'};
+    default: return {0, 0};
+  }
+}
+
 }  // namespace
 
 // How the resolver finds an operand's cell, decoded from its kind byte at load: a fixed machine
@@ -211,6 +235,16 @@ Behaviour BehaviourOf(int32_t opcode) {
 enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
 
 // Decoded record: what the frequent forms read, in one cache line.
+//
+// Load-time specialisations (same meaning, fewer steps at run time):
+// - direct forms (DirectFormOf) hold their G/L addresses in addr[0..1] instead of resolver data;
+// - pass-arguments records whose operands are all single cells become PassArgsCells: addr[1] is
+//   the first entry of their list in argSources_ and addr[2] the entry count (destination
+//   included); the raw record still serves the slow path;
+// - an integer comparison whose three operands are cells, followed by a conditional jump on the
+//   comparison's result cell, becomes CmpXxJump: it runs both instructions (each still counted
+//   against the slice budget) unless the budget ends between them. The jump keeps its own record,
+//   so jumps to it run it alone.
 struct Machine::Instr {
   uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)
   uint8_t behaviour;
@@ -278,6 +312,8 @@ void Machine::Release() {
   raw_.shrink_to_fit();
   code_.clear();
   code_.shrink_to_fit();
+  argSources_.clear();
+  argSources_.shrink_to_fit();
   lines_.clear();
   lines_.shrink_to_fit();
   recordCount_ = 0;
@@ -458,6 +494,8 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
     for (int i = 0; i < 3; ++i)
       immediates += isImmediate(rec[kRawKind + i]) + (rec[kRawIndexKind + i] == 11 || rec[kRawIndexKind + i] == 14);
+    if (BehaviourOf(LoadI(rec + kRawOpcode)) == kPassArgs)
+      for (int i = 1; i <= 9 && rec[kRawKind + i] != 0; ++i) immediates += isImmediate(rec[kRawKind + i]);
   }
   const uint32_t pool = MM::AllocateZeroed(static_cast<uint32_t>(std::max<uint64_t>(immediates, 1) * 4));
   if (!pool) return Fail(kNoMemory);
@@ -467,6 +505,36 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     StoreI(MM::At(nextImmediate), value);
     nextImmediate += 4;
     return nextImmediate - 4;
+  };
+  // The argument list of a pass-arguments record as cell sources, when every operand is a single
+  // cell: the destination (a global or a caller's local, kinds 41 and blocks excluded) and
+  // arguments of global, immediate, string-constant or local kinds.
+  auto decodeArguments = [&](const uint8_t* rec, Instr& in) {
+    const size_t first = argSources_.size();
+    const int32_t value0 = RawI(rec, kRawValue, 0), offset0 = RawI(rec, kRawOffset, 0);
+    switch (rec[kRawKind]) {
+      case 21: case 22: case 23: case 24: argSources_.push_back({U(value0) + U(offset0), ~0u}); break;
+      case 45: argSources_.push_back({U(value0), ~0u}); break;
+      case 41: return false;
+      default: argSources_.push_back({globals_ + U(value0) + U(offset0), 0u}); break;
+    }
+    for (int i = 1; i <= 9; ++i) {
+      const uint8_t kind = rec[kRawKind + i];
+      if (kind == 0) break;
+      const int32_t value = RawI(rec, kRawValue, i), offset = RawI(rec, kRawOffset, i);
+      switch (kind) {
+        case 1: case 2: case 3: case 4: argSources_.push_back({globals_ + U(value) + U(offset), 0u}); break;
+        case 11: case 12: case 14: argSources_.push_back({immediateCell(value), 0u}); break;
+        case 13: argSources_.push_back({strings_ + 4u * U(value), 0u}); break;
+        case 21: case 22: case 23: case 24: argSources_.push_back({U(value) + U(offset), ~0u}); break;
+        default:
+          argSources_.resize(first);
+          return false;
+      }
+    }
+    in.addr[1] = static_cast<uint32_t>(first);
+    in.addr[2] = static_cast<uint32_t>(argSources_.size() - first);
+    return true;
   };
   for (uint32_t r = 0; r <= records; ++r) {
     const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
@@ -545,6 +613,33 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     bool framed = false;
     for (int i = 0; i < in.resolveCount; ++i) framed = framed || in.mode[i] == kFrame;
     in.simple = simple ? (framed ? 1 : 2) : 0;
+
+    const DirectForm direct = DirectFormOf(in.behaviour);
+    for (int i = 0; i < 2; ++i) {
+      const char form = i == 0 ? direct.op0 : direct.op1;
+      if (form) in.addr[i] = (form == 'G' ? globals_ : 0u) + U(in.value[i]) + U(in.offset[i]);
+    }
+    if (in.behaviour == kPassArgs) {
+      try {
+        if (decodeArguments(rec, in)) in.behaviour = kPassArgsCells;
+      } catch (const std::bad_alloc&) {
+        return Fail(kNoMemory);
+      }
+    }
+  }
+  // Comparisons followed by a jump on their result.
+  for (uint32_t r = 0; r < records; ++r) {
+    Instr& compare = code_[r];
+    const Instr& jump = code_[r + 1];
+    if (compare.behaviour < kCmpEq || compare.behaviour > kCmpLe) continue;
+    if (jump.behaviour != kJumpIf && jump.behaviour != kJumpIfNot) continue;
+    if (!compare.simple || compare.resolveCount != 3 || compare.cellMask != 7) continue;
+    // The jump resolves only its condition cell, the comparison's result: operands 0 and 2 keep
+    // the comparison's pointers.
+    if (!jump.simple || jump.cellMask != 2 || jump.mode[0] != kKeep) continue;
+    if (jump.resolveCount > 2 && jump.mode[2] != kKeep) continue;
+    if (jump.mode[1] != compare.mode[2] || jump.addr[1] != compare.addr[2]) continue;
+    compare.behaviour = static_cast<uint8_t>(kCmpEqJump + (compare.behaviour - kCmpEq));
   }
   recordCount_ = records;
 
@@ -1012,6 +1107,10 @@ int Machine::Execute(const int budget, uint32_t generation) {
   // The instruction being executed; its index is derived only where it is needed.
 #define PC static_cast<uint32_t>(in - code)
   const Instr* in = code + current_.load(std::memory_order_relaxed);
+  // The current frame; frame_ is written whenever it changes, so out-of-line code sees it, and F
+  // is reloaded after every out-of-line call that may move it (argument passing, stack growth).
+  uint32_t F = frame_;
+  const ArgSource* const argSources = argSources_.data();
   uint8_t* p0 = nullptr;
   uint8_t* p1 = nullptr;
   uint8_t* p2 = nullptr;
@@ -1037,9 +1136,10 @@ int Machine::Execute(const int budget, uint32_t generation) {
     in = code + (static_cast<ptrdiff_t>(t_ < records ? t_ : records) - 1); \
   } while (0)
 #define P(i) p##i
-#define GCELL(i) (B + static_cast<uint32_t>(G + U(in->value[i]) + U(in->offset[i])))
-#define LCELL(i) (B + static_cast<uint32_t>(frame_ + U(in->value[i]) + U(in->offset[i])))
-#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, PC, i, frame_)), in->offset[i])
+  // Direct forms: the loader put globals + value + offset (G) or value + offset (L) in addr.
+#define GCELL(i) (B + in->addr[i])
+#define LCELL(i) (B + static_cast<uint32_t>(F + in->addr[i]))
+#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, PC, i, F)), in->offset[i])
   // Resolves operands 0 to 2 into p0..p2 (and ptr_); operands past the record's count keep
   // their previous pointers.
 #define CELL_OF(i) (B + static_cast<uint32_t>(in->addr[i] + (f_ & (0u - static_cast<uint32_t>(in->mode[i] == kFrame)))))
@@ -1054,7 +1154,7 @@ int Machine::Execute(const int budget, uint32_t generation) {
       ptr_[1] = p1;                                                \
       ptr_[2] = p2;                                                \
     } else if (in->simple) {                                       \
-      const uint32_t f_ = frame_;                                  \
+      const uint32_t f_ = F;                                       \
       p0 = m_ & 1 ? CELL_OF(0) : ptr_[0];                          \
       p1 = m_ & 2 ? CELL_OF(1) : ptr_[1];                          \
       p2 = m_ & 4 ? CELL_OF(2) : ptr_[2];                          \
@@ -1140,6 +1240,44 @@ L_DSubGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); 
   INT_EXPR(CmpLe, I(a) <= I(b))
 #undef INT_EXPR
 
+  // A comparison and the conditional jump after it on its result cell. The jump counts as an
+  // instruction of its own: when the comparison used the last of the budget, the slice ends
+  // before the jump, which the next slice runs from its own record. Operand pointers end as the
+  // two instructions leave them: the jump re-resolves only operand 1, to the result cell.
+#define CMP_JUMP(name, op)                                                   \
+  L_##name: {                                                                \
+    if (in->simple == 2) [[likely]] {                                        \
+      p0 = B + in->addr[0];                                                  \
+      p1 = B + in->addr[1];                                                  \
+      p2 = B + in->addr[2];                                                  \
+    } else {                                                                 \
+      const uint32_t f_ = F;                                                 \
+      p0 = CELL_OF(0);                                                       \
+      p1 = CELL_OF(1);                                                       \
+      p2 = CELL_OF(2);                                                       \
+    }                                                                        \
+    const int32_t result = LoadI(p0) op LoadI(p1);                           \
+    StoreI(p2, result);                                                      \
+    ptr_[0] = p0;                                                            \
+    ptr_[2] = p2;                                                            \
+    if (countdown == 0) [[unlikely]] {                                       \
+      ptr_[1] = p1;                                                          \
+      NEXT();                                                                \
+    }                                                                        \
+    --countdown;                                                             \
+    ++in;                                                                    \
+    ptr_[1] = p2;                                                            \
+    if (result == (in->behaviour == kJumpIf)) JUMP(in->value[0]);            \
+    NEXT();                                                                  \
+  }
+  CMP_JUMP(CmpEqJump, ==)
+  CMP_JUMP(CmpNeJump, !=)
+  CMP_JUMP(CmpGtJump, >)
+  CMP_JUMP(CmpGeJump, >=)
+  CMP_JUMP(CmpLtJump, <)
+  CMP_JUMP(CmpLeJump, <=)
+#undef CMP_JUMP
+
   // Float comparisons and expressions: op0 = op1 . op2.
 #define FLOAT_CMP(name, op)                                  \
   L_##name: {                                                \
@@ -1205,7 +1343,7 @@ L_PowU: {
 }
 L_StoreResult: {
   RESOLVE();
-  const uint32_t destination = LoadU(B + static_cast<uint32_t>(frame_ + U(in->value[0])));
+  const uint32_t destination = LoadU(B + static_cast<uint32_t>(F + U(in->value[0])));
   std::memcpy(B + destination, P(1), 4);
   NEXT();
 }
@@ -1240,8 +1378,8 @@ L_TextAS: {
   StoreU(d, TextOffset(text));
   NEXT();
 }
-L_Sub0: IndexCell(*in, PC, 0, frame_); NEXT();
-L_Sub01: IndexCell(*in, PC, 0, frame_); IndexCell(*in, PC, 1, frame_); NEXT();
+L_Sub0: IndexCell(*in, PC, 0, F); NEXT();
+L_Sub01: IndexCell(*in, PC, 0, F); IndexCell(*in, PC, 1, F); NEXT();
 
   // Blocks.
 L_Block132: BlockCopy132(*in); NEXT();
@@ -1284,8 +1422,32 @@ L_TextRelease: {
   // Subroutines and functions.
 L_PassArgs:
   PassArguments(*in, PC);
+  F = frame_;
   if (stackOverflow_) goto stack_overflow;
   NEXT();
+L_PassArgsCells: {
+  // Every operand a single cell: the destination, then each argument, written from stackTop on.
+  const ArgSource* a = argSources + in->addr[1];
+  const uint32_t n = in->addr[2];
+  const uint32_t top = stackTop_;
+  if (static_cast<uint64_t>(top) + 4u * n > stackEnd_) [[unlikely]] {
+    // The stack grows first: the general form does that.
+    PassArguments(*in, PC);
+    F = frame_;
+    if (stackOverflow_) goto stack_overflow;
+    NEXT();
+  }
+  const uint32_t caller = F;
+  uint8_t* to = B + top;
+  StoreU(to, a[0].addr + (caller & a[0].frameMask));
+  for (uint32_t k = 1; k < n; ++k)
+    std::memcpy(to + 4 * k, B + static_cast<uint32_t>(a[k].addr + (caller & a[k].frameMask)), 4);
+  callerFrame_ = caller;
+  argsEnd_ = top + 4 * n;
+  argsEndSet_ = true;
+  frame_ = F = top;
+  NEXT();
+}
 L_DropFrame: {
   const int64_t top = static_cast<int64_t>(stackTop_) - in->value[0];
   stackTop_ = static_cast<uint32_t>(std::clamp<int64_t>(top, stackBase_, stackEnd_));
@@ -1293,24 +1455,51 @@ L_DropFrame: {
 }
 L_Gosub:
   returnStack_[callDepth_] = PC;
-  frameStack_[callDepth_] = frame_;
+  frameStack_[callDepth_] = F;
   if (callDepth_ < kCallCapacity) ++callDepth_;
   // The subroutine runs in its caller's frame. Recording it at the new depth too makes a
   // function called from inside the subroutine return to the right frame.
-  frameStack_[callDepth_] = frame_;
+  frameStack_[callDepth_] = F;
   JUMP(in->value[0]);
   NEXT();
-L_Call:
-  CallFunction(*in, PC);
-  if (stackOverflow_) goto stack_overflow;
+L_Call: {
+  const int32_t frameSize = in->value[1];
+  const uint32_t top = stackTop_;
+  const int64_t newTop = static_cast<int64_t>(top) + frameSize;
+  if (frameSize >= 0 && newTop <= static_cast<int64_t>(stackEnd_) - kStackMargin) [[likely]] {
+    // No growth: zero the frame after the arguments, push the return.
+    if (argsEndSet_ && argsEnd_ >= top && static_cast<int64_t>(argsEnd_) <= newTop) {
+      const uint32_t bytes = static_cast<uint32_t>(newTop - argsEnd_);
+      uint8_t* const zero = B + argsEnd_;
+      if (bytes <= 64 && (bytes & 3) == 0) {
+        for (uint32_t k = 0; k < bytes; k += 4) StoreU(zero + k, 0);
+      } else {
+        std::memset(zero, 0, bytes);
+      }
+    }
+    stackTop_ = static_cast<uint32_t>(newTop);
+    const uint32_t pc = PC;
+    int depth = callDepth_;
+    returnStack_[depth] = pc;
+    if (depth < kCallCapacity) ++depth;
+    callDepth_ = depth;
+    frameStack_[depth] = F;
+  } else {
+    CallFunction(*in, PC);
+    F = frame_;
+    if (stackOverflow_) goto stack_overflow;
+  }
   JUMP(in->value[0]);
   NEXT();
-L_Return:
+}
+L_Return: {
   if (callDepth_ == 0) goto L_End;
-  --callDepth_;
-  in = code + returnStack_[callDepth_];
-  frame_ = frameStack_[callDepth_];
+  const int depth = callDepth_ - 1;
+  callDepth_ = depth;
+  in = code + returnStack_[depth];
+  frame_ = F = frameStack_[depth];
   NEXT();
+}
 L_End:
   END_SLICE();
   programEnded = true;

@@ -113,6 +113,12 @@ class Machine {
  private:
   struct Instr;
   struct Frame;
+  // One cell argument passing reads: a machine address, plus the caller's frame when frameMask
+  // is all ones (a local of the caller).
+  struct ArgSource {
+    uint32_t addr;
+    uint32_t frameMask;
+  };
 
   bool Fail(const char* message);
   int Execute(int budget, uint32_t generation);
@@ -156,6 +162,9 @@ class Machine {
   // decoded form, and the line of each.
   std::vector<uint8_t> raw_;
   std::vector<Instr> code_;
+  // Argument lists of the pass-arguments records whose operands are all single cells: per record
+  // the result destination, then each argument's source.
+  std::vector<ArgSource> argSources_;
   std::vector<int32_t> lines_;
   uint32_t recordCount_ = 0;
   std::atomic<uint32_t> current_{0};

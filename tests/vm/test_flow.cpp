@@ -76,6 +76,40 @@ TEST(Flow, BudgetBeforeAndAfterTheFirstFrame) {
   EXPECT_EQ(syncs, 0);
 }
 
+// A comparison followed by a jump on its result: the budget may end between the two, a jump may
+// land on the jump alone, and later instructions with unresolved operands see the pointers the
+// two left (operand 0 of the comparison, the result cell as operand 1).
+TEST(Flow, ComparisonAndJumpPairs) {
+  Machine m;
+  Program p;
+  p.Add(2, {G(0)});                          // 0: G0 += 1
+  p.Add(60, {G(0), Imm(10000), G(4)});       // 1: G4 = G0 >= 10000
+  p.Add(136, {V(0), G(4)});                  // 2: if G4 == 0 goto 0
+  p.Add(2, {V(0)}, 1);                       // 3: *operand 0 += 1 (G0)
+  p.Add(3, {V(0), V(0)}, 2);                 // 4: *operand 0 += *operand 1 (G0 += G4)
+  p.Add(227);
+  ASSERT_TRUE(Load(m, p));
+  // 20000 = 3 * 6666 + 2: the first slice ends after the comparison of pass 6667.
+  EXPECT_EQ(m.RunSlice(), 20000);
+  EXPECT_EQ(m.GlobalInt(0), 6667);
+  EXPECT_EQ(m.GlobalInt(4), 0);
+  EXPECT_EQ(m.RunSlice(), 3 * 10000 + 3 - 20000);
+  EXPECT_EQ(m.GlobalInt(0), 10002);
+  EXPECT_EQ(m.GlobalInt(4), 1);
+
+  Program q;
+  q.Add(93, {G(8), Imm(1)});                 // 0: G8 = 1
+  q.Add(218, {V(4)});                        // 1: goto 4, the jump of the pair
+  q.Add(2, {G(12)});                         // 2: G12 += 1
+  q.Add(61, {G(12), Imm(3), G(8)});          // 3: G8 = G12 < 3
+  q.Add(135, {V(2), G(8)});                  // 4: if G8 goto 2
+  q.Add(227);
+  ASSERT_TRUE(Load(m, q));
+  EXPECT_EQ(m.RunSlice(), 13);
+  EXPECT_EQ(m.GlobalInt(12), 3);
+  EXPECT_EQ(m.GlobalInt(8), 0);
+}
+
 TEST(Flow, EndOfProgramUnloadsAndReportsOnce) {
   for (int ending : {224, 225, 223}) {
     Machine m;

@@ -92,6 +92,15 @@ std::string DocumentsFolder() {
   return (home == "/" ? std::string() : home) + "/Documents";
 }
 
+std::string PicturesFolder() {
+  std::string pictures = AbsoluteEnv("XDG_PICTURES_DIR");
+  if (!pictures.empty()) return WithoutTrailingSlashes(pictures);
+  std::string home = HomeFolder();
+  if (home.empty()) return std::string();
+  std::string candidate = (home == "/" ? std::string() : home) + "/Pictures";
+  return IsDirectory(candidate) ? candidate : home;
+}
+
 std::string UserDataFolder() {
   std::string data = AbsoluteEnv("XDG_DATA_HOME");
   if (!data.empty()) return WithoutTrailingSlashes(data);

@@ -21,6 +21,9 @@ std::string DocumentsFolder();
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path, else
 // home + "/.local/share". "" without a home.
 std::string UserDataFolder();
+// The user's pictures folder: $XDG_PICTURES_DIR when it is an absolute path, else
+// home + "/Pictures" when that folder exists, else the home itself. "" without a home.
+std::string PicturesFolder();
 
 // True for an existing regular file (symbolic links followed). A folder is not a file, although
 // the C library opens folders for reading.

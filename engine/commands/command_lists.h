@@ -18,6 +18,7 @@ std::span<const CommandInfo> ZipCommands();
 std::span<const CommandInfo> StatisticsCommands();
 std::span<const CommandInfo> FileCommands();
 std::span<const CommandInfo> ImageCommands();
+std::span<const CommandInfo> ImageAcquireCommands();
 std::span<const CommandInfo> MemblockCommands();
 std::span<const CommandInfo> SpriteCommands();
 std::span<const CommandInfo> TextCommands();

@@ -30,6 +30,7 @@ constexpr TableFn kTables[] = {
     &StatisticsCommands,
     &FileCommands,
     &ImageCommands,
+    &ImageAcquireCommands,
     &MemblockCommands,
     &SpriteCommands,
     &TextCommands,

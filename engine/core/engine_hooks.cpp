@@ -6,6 +6,7 @@
 #include "engine/core/draw_counters.h"
 #include "engine/core/frame.h"
 #include "engine/files/file_commands.h"
+#include "engine/image/image_chooser.h"
 #include "engine/image/image_capture.h"
 #include "engine/image/image_compressor.h"
 #include "engine/image/image_registry.h"
@@ -125,6 +126,7 @@ void ResetSubsystems() {
   ResetInputState();
   ResetTexts();  // before the images: texts let go of their fonts first
   ResetSprites();
+  DiscardChosenImage();  // a picture chosen but never claimed
   ResetImages();  // every image and the default texture settings
   // Memory blocks go too: the next application must not inherit the previous one's data.
   DeleteAllMemblocks();
@@ -140,6 +142,7 @@ void ResetSubsystems() {
 void ReleaseSubsystems() {
   ReleaseImageCapture();  // its labels and preview texture go while the context exists
   ReleaseTexts();
+  DiscardChosenImage();
   ResetImages();  // textures go while the context still exists
   StopImageCompressor();
   // Sensors, the write folder when empty, audio and other libraries.

@@ -11,9 +11,8 @@
 
 #include "engine/core/report.h"
 #include "platform/confirm_box.h"
-#include "platform/message_box.h"
+#include "platform/open_file_dialog.h"
 #include "platform/paths.h"
-#include "platform/spawn.h"
 
 namespace ZYR::Files {
 
@@ -669,35 +668,26 @@ void SetRawWritePath(const char* path) {
 }
 
 std::string ChooseRawFile(const char* extension) {
-  if (!Platform::DialogsAreInteractive()) return std::string();
   std::string pattern = extension ? extension : "";
-  std::string filter;
+  Platform::OpenFileDialogRequest request;
+  request.title = "Open";
   if (!pattern.empty()) {
     if (pattern.size() > 90) pattern.resize(90);
     std::replace(pattern.begin(), pattern.end(), ';', ' ');
-    filter = "File | " + pattern;
+    request.filterName = "File";
+    request.patterns = pattern;
   } else {
-    filter = "All Files | *";
+    request.filterName = "All Files";
+    request.patterns = "*";
   }
-  std::string output;
-  int exitCode = -1;
-  if (!Platform::SpawnAndRead({"zenity", "--file-selection", "--title=Open", "--file-filter=" + filter}, &output,
-                              &exitCode)) {
-    // No dialog program on this system: reported like a dialog that failed to open.
-    char text[64];
-    std::snprintf(text, sizeof text, "Open File Dialog Error: %d", 127);
-    Warning(text);
+  const Platform::OpenFileDialogResult chosen = Platform::ShowOpenFileDialog(request);
+  if (chosen.outcome == Platform::OpenFileDialogResult::Outcome::Failed) {
+    Warning("Open File Dialog Error: " + std::to_string(chosen.errorCode));
     return std::string();
   }
-  if (exitCode == 1) return std::string();  // cancelled
-  if (exitCode != 0) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Open File Dialog Error: %d", exitCode);
-    Warning(text);
-    return std::string();
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  if (output.empty() || !Platform::IsRegularFile(output)) return std::string();
+  if (chosen.outcome == Platform::OpenFileDialogResult::Outcome::Cancelled) return std::string();
+  const std::string& output = chosen.path;
+  if (!Platform::IsRegularFile(output)) return std::string();
   std::string name = output.substr(output.rfind('/') + 1);
 
   std::string target;

@@ -67,7 +67,8 @@ namespace ZYR::gl {
   X(DrawElements, glDrawElements) X(Flush, glFlush)                \
   X(Finish, glFinish) X(ReadPixels, glReadPixels)                  \
   X(GetIntegerv, glGetIntegerv) X(GetString, glGetString)          \
-  X(GetError, glGetError) X(PixelStorei, glPixelStorei)
+  X(GetError, glGetError) X(PixelStorei, glPixelStorei)            \
+  X(ReadBuffer, glReadBuffer)
 
 #define ZYR_GL_DECLARE_LOOKED_UP(type, member, name) extern type member;
 ZYR_GL_LOOKED_UP(ZYR_GL_DECLARE_LOOKED_UP)

@@ -40,6 +40,8 @@ uint32_t IDRegistryCore::BucketOf(const Entry* e) const {
 }
 
 IDRegistryCore::Entry* IDRegistryCore::FindId(int id) const {
+  if (static_cast<uint32_t>(id) < direct.size()) return direct[static_cast<uint32_t>(id)];
+  if (static_cast<uint32_t>(id) < kDirectLimit) return nullptr;
   for (Entry* e = buckets[static_cast<uint32_t>(id) & (bucketCount - 1)]; e; e = e->next)
     if (!e->name && e->id == id && e->item) return e;
   return nullptr;
@@ -67,6 +69,7 @@ void IDRegistryCore::Unlink(Entry* e, uint32_t bucket) {
   } else if (e == iterPending) {
     iterPending = Successor(e);
   }
+  if (!e->name) IndexEntry(e->id, nullptr);
   Entry** link = &buckets[bucket];
   while (*link != e) link = &(*link)->next;
   *link = e->next;
@@ -80,6 +83,7 @@ void* IDRegistryCore::AddItem(void* item, int id) {
   if (Entry* existing = FindId(id)) return existing->item;
   uint32_t bucket = static_cast<uint32_t>(id) & (bucketCount - 1);
   buckets[bucket] = new Entry{id, nullptr, item, buckets[bucket]};
+  IndexEntry(id, buckets[bucket]);
   if (static_cast<uint32_t>(id) > lastID) lastID = static_cast<uint32_t>(id);
   ++count;
   return item;
@@ -166,7 +170,21 @@ void* IDRegistryCore::GetNext() {
   return iterCurrent ? iterCurrent->item : nullptr;
 }
 
+void IDRegistryCore::IndexEntry(int id, Entry* e) {
+  const uint32_t key = static_cast<uint32_t>(id);
+  if (key >= kDirectLimit) return;
+  if (key >= direct.size()) {
+    if (!e) return;
+    size_t size = direct.empty() ? 256 : direct.size();
+    while (size <= key) size *= 2;
+    direct.resize(size, nullptr);
+  }
+  direct[key] = e;
+}
+
 void IDRegistryCore::FreeEntries() {
+  direct.clear();
+  direct.shrink_to_fit();
   for (uint32_t b = 0; b < bucketCount; ++b) {
     Entry* e = buckets[b];
     while (e) {

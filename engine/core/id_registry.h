@@ -9,6 +9,7 @@
 // Registries are used from the main thread only and have no lock.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace ZYR {
 
@@ -73,7 +74,13 @@ class IDRegistryCore {
   Entry* Successor(const Entry* e) const;
   void Unlink(Entry* e, uint32_t bucket);
   void FreeEntries();
+  // The direct index below is a cache of the chains: lookups of small IDs take one array read
+  // instead of a chain walk, while the chains keep deciding the walking order.
+  void IndexEntry(int id, Entry* e);
 
+  // Entries of IDs below kDirectLimit by ID (null where absent); grown on demand.
+  static constexpr uint32_t kDirectLimit = 1u << 20;
+  std::vector<Entry*> direct;
   uint32_t bucketCount = 0;
   Entry** buckets = nullptr;
   Entry* iterCurrent = nullptr;

@@ -87,6 +87,29 @@ TEST(IDRegistry, AddGetRemoveAndCount) {
   EXPECT_EQ(r.GetFirst(), nullptr);
 }
 
+TEST(IDRegistry, LookupsAgreeForSmallLargeAndNegativeIDs) {
+  // Small IDs are found through a direct index, the rest through the chains: both must stay
+  // in step through adds, removes and clears.
+  const int ids[] = {0, 1, 255, 256, 70000, (1 << 20) - 1, 1 << 20, (1 << 20) + 1, 2147483647, -1, -2147483647 - 1};
+  cIDRegistry<Obj> r(8);
+  std::vector<Obj> objs(std::size(ids));
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(ids); ++i) {
+      objs[i].id = ids[i];
+      EXPECT_EQ(r.AddItem(&objs[i], ids[i]), &objs[i]) << ids[i];
+    }
+    for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(r.GetItem(ids[i]), &objs[i]) << ids[i];
+    for (size_t i = 0; i < std::size(ids); i += 2) EXPECT_EQ(r.RemoveItem(ids[i]), &objs[i]) << ids[i];
+    for (size_t i = 0; i < std::size(ids); ++i)
+      EXPECT_EQ(r.GetItem(ids[i]), i % 2 ? &objs[i] : nullptr) << ids[i];
+    EXPECT_EQ(r.GetItem(2), nullptr);
+    EXPECT_EQ(r.GetItem(5000000), nullptr);
+    EXPECT_EQ(Walk(r).size(), std::size(ids) / 2);
+    r.ClearAll();
+    for (int id : ids) EXPECT_EQ(r.GetItem(id), nullptr) << id;
+  }
+}
+
 TEST(IDRegistry, IterationOrderIsBucketThenNewestFirst) {
   cIDRegistry<Obj> r(4);  // buckets 0..3
   std::vector<Obj> objs(8);

@@ -97,7 +97,8 @@ CameraStatus ListVideoNodes(std::vector<CameraNode>* nodes, const char* folder) 
     v4l2_capability cap{};
     if (RawIoctl(fd, VIDIOC_QUERYCAP, &cap) == 0) {
       node.queried = true;
-      node.capture = IsStreamingCapture(cap);
+      node.capture = (NodeCaps(cap) & V4L2_CAP_VIDEO_CAPTURE) != 0;
+      node.streaming = IsStreamingCapture(cap);
       node.card.assign(reinterpret_cast<const char*>(cap.card), strnlen(reinterpret_cast<const char*>(cap.card), sizeof cap.card));
     }
     close(fd);

@@ -31,7 +31,8 @@ struct CameraNode {
   std::string path;   // e.g. "/dev/video0"
   int number = 0;     // the digits after "video"
   bool queried = false;     // opened and answered the capability query
-  bool capture = false;     // a video capture device that can stream
+  bool capture = false;     // a video capture device
+  bool streaming = false;   // and one that streams into mapped buffers
   int openError = 0;        // errno of a failed open, 0 when it opened
   std::string card;         // the driver's name for the device, when queried
 };

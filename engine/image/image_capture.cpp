@@ -56,8 +56,8 @@ class V4L2Backend final : public CameraBackend {
         else if (OpenErrorMeansPresent(node.openError)) unopenable = true;
         continue;
       }
-      // The first streaming capture node is the device; its own failures are the answer.
-      if (node.capture) return device.Open(node.path);
+      // The first capture node is the device; its own failures are the answer.
+      if (node.capture) return node.streaming ? device.Open(node.path) : CameraStatus::NotCapture;
     }
     if (busy) return CameraStatus::Busy;
     if (unopenable) return CameraStatus::NoUsableDevice;

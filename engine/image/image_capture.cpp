@@ -141,6 +141,7 @@ class CaptureState final : public cImageUser {
   void CloseView() {
     if (backend) backend->Close();
     capturing = false;
+    pendingAction = kCaptureActionNone;
     frame.clear();
     frame.shrink_to_fit();
     frameWidth = frameHeight = 0;
@@ -181,6 +182,7 @@ class CaptureState final : public cImageUser {
   }
 
   bool capturing = false;
+  int pendingAction = kCaptureActionNone;
   int capturedId = 0;
   std::vector<uint8_t> frame;
   int frameWidth = 0, frameHeight = 0;
@@ -212,8 +214,9 @@ void CaptureState::Capture() {
   DiscardUnclaimed();
   const int id = int(Images().GetFreeID());
   if (id == 0) {
-    Error("Failed to capture image - no free image IDs found");
+    // Closed first: in the error mode that stops the program the report does not return.
     CloseView();
+    Error("Failed to capture image - no free image IDs found");
     return;
   }
   // The frame's own size is used: it is exactly what the buffer holds.
@@ -426,8 +429,10 @@ void RunCaptureAction(int action) {
 }
 
 bool CaptureViewPress(int x, int y, int windowWidth, int windowHeight) {
-  if (!State().capturing) return false;
-  RunCaptureAction(CaptureActionAt(x, y, windowWidth, windowHeight));
+  CaptureState& s = State();
+  if (!s.capturing) return false;
+  const int action = CaptureActionAt(x, y, windowWidth, windowHeight);
+  if (action != kCaptureActionNone) s.pendingAction = action;
   return true;
 }
 
@@ -441,6 +446,11 @@ void DrawImageCaptureView() { State().Draw(); }
 
 void RunImageCaptureView() {
   CaptureState& s = State();
+  if (s.pendingAction != kCaptureActionNone) {
+    const int action = s.pendingAction;
+    s.pendingAction = kCaptureActionNone;
+    RunCaptureAction(action);
+  }
   if (!s.capturing) return;
   s.TakeFrame();
   s.Draw();

@@ -59,12 +59,15 @@ int CaptureActionAt(int x, int y, int windowWidth, int windowHeight);
 // Carries out a button's action (124 capture, 125 cancel); other codes are ignored.
 void RunCaptureAction(int action);
 // A pointer press at window pixel (x, y) while the view is open; true when the view took it
-// (every press does while the view is open). The window size is the main window's.
+// (every press does while the view is open). The window size is the main window's. A button's
+// action is carried out by the view's next pass, so that an error it reports reaches the
+// player's guard around that pass rather than the window's event handling.
 bool CaptureViewPress(int x, int y);
 bool CaptureViewPress(int x, int y, int windowWidth, int windowHeight);
 
-// One pass of the open view instead of the application: take the newest frame, draw the view
-// and present it. Does nothing while the view is closed.
+// One pass of the open view instead of the application: carry out a pressed button's action,
+// then, while the view is still open, take the newest frame, draw the view and present it.
+// Does nothing while the view is closed.
 void RunImageCaptureView();
 // Draws the view into the back buffer without presenting (tests read it back).
 void DrawImageCaptureView();

@@ -112,11 +112,12 @@ class CaptureTest : public ::testing::Test {
     ZYR::SetWarningCallback(nullptr);
   }
 
-  // Presses the middle of a button of a 640 x 480 window.
+  // Presses the middle of a button of a 640 x 480 window; the view's next pass acts on it.
   void Press(int action) {
     const ZYR::CaptureViewLayout l = ZYR::ComputeCaptureViewLayout(640, 480);
     const ZYR::CaptureRect& r = action == ZYR::kCaptureActionCapture ? l.capture : l.cancel;
     EXPECT_TRUE(ZYR::CaptureViewPress(r.x + r.width / 2, r.y + r.height / 2, 640, 480));
+    ZYR::RunImageCaptureView();
   }
 
   std::string TakeReport() {
@@ -191,9 +192,12 @@ TEST_F(CaptureTest, ViewOpensOnceAndHoldsTheFlag) {
   // Presses outside the buttons are taken by the view but change nothing.
   EXPECT_TRUE(ZYR::CaptureViewPress(320, 100, 640, 480));
   EXPECT_EQ(ZYR::IsCapturingImage(), 1);
-  // With the view closed the press goes to the application.
-  Press(ZYR::kCaptureActionCancel);
+  // A button press is acted on by the view's next pass, not inside the event handling.
+  EXPECT_TRUE(ZYR::CaptureViewPress(380, 456, 640, 480));  // Cancel
+  EXPECT_EQ(ZYR::IsCapturingImage(), 1);
+  ZYR::RunImageCaptureView();
   EXPECT_EQ(ZYR::IsCapturingImage(), 0);
+  // With the view closed the press goes to the application.
   EXPECT_FALSE(ZYR::CaptureViewPress(320, 100, 640, 480));
   EXPECT_EQ(log.closes, 1);
 }

@@ -30,6 +30,7 @@ TEST_F(ImageTest, DecodedPixelsMatchImageMagick) {
       {"png interlaced", "f.png", std::string(kSource) + " -interlace PNG", "PNG32:", 0, false},
       {"jpeg", "g.jpg", "-size 13x9 gradient:orange-teal -quality 90", "JPG:", 2, true},
       {"jpeg grey", "h.jpg", "-size 13x9 gradient:white-black -colorspace Gray", "JPG:", 2, true},
+      {"jpeg cmyk", "m.jpg", "-size 13x9 gradient:orange-teal -colorspace CMYK -quality 95", "JPG:", 3, true},
       {"bmp 24", "i.bmp", "-size 13x9 gradient:yellow-navy", "BMP3:", 0, true},
       {"bmp 32 alpha", "j.bmp", kSource, "BMP:", 0, false},
       {"bmp 8 palette", "k.bmp", "-size 13x9 gradient:yellow-navy -colors 12 -type Palette", "BMP3:", 0, true},

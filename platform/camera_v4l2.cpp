@@ -106,6 +106,19 @@ CameraStatus ListVideoNodes(std::vector<CameraNode>* nodes, const char* folder) 
   return CameraStatus::Ok;
 }
 
+bool CopyRGBFrame(const uint8_t* data, size_t used, int width, int height, uint32_t bytesPerLine,
+                  std::vector<uint8_t>* rgb) {
+  if (!data || width <= 0 || height <= 0) return false;
+  const size_t rowBytes = size_t(width) * 3;
+  if (bytesPerLine < rowBytes) return false;
+  const size_t needed = size_t(bytesPerLine) * size_t(height - 1) + rowBytes;
+  if (used < needed) return false;
+  rgb->resize(rowBytes * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgb->data() + rowBytes * size_t(y), data + size_t(bytesPerLine) * size_t(y), rowBytes);
+  return true;
+}
+
 CaptureDevice::~CaptureDevice() { Close(); }
 
 CameraStatus CaptureDevice::Fail(CameraStatus status) {
@@ -213,15 +226,9 @@ CameraStatus CaptureDevice::ReadFrame(std::vector<uint8_t>* rgb, int* outWidth, 
   bool copied = false;
   if (newest.index < buffers.size() && !(newest.flags & V4L2_BUF_FLAG_ERROR)) {
     const Buffer& b = buffers[newest.index];
-    const size_t rowBytes = size_t(width) * 3;
-    const size_t needed = size_t(bytesPerLine) * size_t(height - 1) + rowBytes;
     // Only what the buffer really holds is read: a short frame is dropped, never over-read.
     const size_t used = std::min<size_t>(newest.bytesused ? newest.bytesused : b.length, b.length);
-    if (used >= needed) {
-      rgb->resize(rowBytes * size_t(height));
-      const uint8_t* src = static_cast<const uint8_t*>(b.start);
-      for (int y = 0; y < height; ++y)
-        std::memcpy(rgb->data() + rowBytes * size_t(y), src + size_t(bytesPerLine) * size_t(y), rowBytes);
+    if (CopyRGBFrame(static_cast<const uint8_t*>(b.start), used, width, height, bytesPerLine, rgb)) {
       *outWidth = width;
       *outHeight = height;
       copied = true;

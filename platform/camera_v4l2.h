@@ -42,6 +42,12 @@ struct CameraNode {
 // (possibly with an empty list).
 CameraStatus ListVideoNodes(std::vector<CameraNode>* nodes, const char* folder = "/dev");
 
+// Copies a frame of `height` rows, `bytesPerLine` apart, from the `used` bytes a driver filled
+// into width * height * 3 packed RGB bytes. False (and `rgb` untouched) when the buffer holds
+// less than the frame needs: the size the format claims is never trusted over what arrived.
+bool CopyRGBFrame(const uint8_t* data, size_t used, int width, int height, uint32_t bytesPerLine,
+                  std::vector<uint8_t>* rgb);
+
 // One open capture device, streaming into memory-mapped buffers.
 class CaptureDevice {
  public:

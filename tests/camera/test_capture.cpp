@@ -401,6 +401,23 @@ TEST(CaptureDevice, OpeningAPlainFileFailsCleanly) {
   std::filesystem::remove(pattern);
 }
 
+TEST(CaptureDevice, FramesAreCopiedOnlyFromWhatArrived) {
+  // 2 x 3 pixels, rows 8 bytes apart (2 bytes of row padding); the last row needs no padding.
+  std::vector<uint8_t> buffer(8 * 3, 0xEE);
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 6; ++i) buffer[size_t(y * 8 + i)] = uint8_t(y * 10 + i);
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(ZYR::Platform::CopyRGBFrame(buffer.data(), 22, 2, 3, 8, &rgb));
+  const std::vector<uint8_t> packed = {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25};
+  EXPECT_EQ(rgb, packed);
+  // One byte short of the last row, or rows narrower than the pixels: nothing is copied.
+  std::vector<uint8_t> untouched = {9};
+  EXPECT_FALSE(ZYR::Platform::CopyRGBFrame(buffer.data(), 21, 2, 3, 8, &untouched));
+  EXPECT_FALSE(ZYR::Platform::CopyRGBFrame(buffer.data(), 24, 2, 3, 5, &untouched));
+  EXPECT_FALSE(ZYR::Platform::CopyRGBFrame(buffer.data(), 24, 0, 3, 8, &untouched));
+  EXPECT_EQ(untouched, std::vector<uint8_t>{9});
+}
+
 // ---- This machine ---------------------------------------------------------------------------
 
 TEST(ThisMachine, NoCameraMeansNoStream) {

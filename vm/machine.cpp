@@ -205,24 +205,28 @@ Behaviour BehaviourOf(int32_t opcode) {
 }
 
 // How the direct forms address operands 0 and 1: 'G' a global cell (globals + value + offset),
-// 'L' a local cell (frame + value + offset), 0 neither (an immediate, an array element, unused).
-// The loader stores those addresses in the decoded record, so the handlers add nothing but the
-// frame.
+// 'L' a local cell (frame + value + offset), 'A' an array element (the record keeps the offset
+// added to the element's address), 0 neither (an immediate, unused). The loader stores those
+// addresses in the decoded record, so the handlers add nothing but the frame.
 struct DirectForm {
   char op0, op1;
 };
 DirectForm DirectFormOf(uint8_t behaviour) {
   switch (behaviour) {
     case kDIncG: case kDDecG: case kDAddGI: case kDAddGIf: case kDSubGI: case kDSubGIf:
-    case kMovGI: case kMovGA: case kDeleteArray:
+    case kMovGI: case kDeleteArray:
       return {'G', 0};
     case kDAddGG: case kDAddGGf: case kDSubGG: case kDSubGGf: case kMovGG: return {'G', 'G'};
     case kMovGL: return {'G', 'L'};
+    case kMovGA: return {'G', 'A'};
     case kMovLG: return {'L', 'G'};
-    case kMovLI: case kMovLA: return {'L', 0};
+    case kMovLI: return {'L', 0};
     case kMovLL: return {'L', 'L'};
-    case kMovAG: case kTextAG: return {0, 'G'};
-    case kMovAL: return {0, 'L'};
+    case kMovLA: return {'L', 'A'};
+    case kMovAG: case kTextAG: return {'A', 'G'};
+    case kMovAI: case kTextAS: return {'A', 0};
+    case kMovAL: return {'A', 'L'};
+    case kMovAA: return {'A', 'A'};
     default: return {0, 0};
   }
 }
@@ -246,6 +250,7 @@ enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
 //   against the slice budget) unless the budget ends between them. The jump keeps its own record,
 //   so jumps to it run it alone.
 struct Machine::Instr {
+  const void* handler;   // the slice loop's code for `behaviour`, filled in by its first run
   uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)
   uint8_t behaviour;
   uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
@@ -257,9 +262,13 @@ struct Machine::Instr {
   uint8_t kind[3];
   uint8_t cellMask;      // bit i: operand i (below resolveCount) is a fixed or frame cell
   int32_t value[3];
-  int32_t offset[3];
-  uint32_t addr[3];       // kFixed: machine offset of the cell; kFrame: offset from the frame
+  // kFixed: machine offset of the cell; kFrame: offset from the frame; kElementCell and the
+  // array operands of the direct forms: the record's offset, added to the element's address.
+  uint32_t addr[3];
   uint32_t indexAddr[3];  // the same for the subscript cells
+  // Jumps, calls, subroutine jumps and comparison-jump pairs: the record before the target
+  // (value[0], or the spare record past the end when outside the program) plus one.
+  uint32_t target;
 };
 
 Machine::Machine() {
@@ -276,6 +285,7 @@ void Machine::SetHooks(MachineHooks hooks) { hooks_ = std::move(hooks); }
 
 void Machine::BindCommand(int opcode, const CommandInfo* info) {
   if (opcode >= kFirstCommandOpcode && opcode <= kLastOpcode) commands_[opcode] = info;
+  if (loaded_) keptReads_ = ReadsKeptPointers();
 }
 
 void Machine::ResetPointers() {
@@ -317,6 +327,7 @@ void Machine::Release() {
   lines_.clear();
   lines_.shrink_to_fit();
   recordCount_ = 0;
+  threaded_ = false;
   current_.store(0, std::memory_order_relaxed);
   includeLines_.clear();
   includeNames_.clear();
@@ -560,7 +571,6 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
       const int32_t offset = RawI(rec, kRawOffset, i);
       in.kind[i] = kind;
       in.value[i] = value;
-      in.offset[i] = offset;
       switch (kind) {
         case 1: case 2: case 3: case 4:
           in.mode[i] = kFixed;
@@ -580,6 +590,7 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
           break;
         case 31: case 32: case 33: case 34:
           in.mode[i] = kElementCell;
+          in.addr[i] = U(offset);
           break;
         default:
           in.mode[i] = kKeep;
@@ -617,7 +628,9 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     const DirectForm direct = DirectFormOf(in.behaviour);
     for (int i = 0; i < 2; ++i) {
       const char form = i == 0 ? direct.op0 : direct.op1;
-      if (form) in.addr[i] = (form == 'G' ? globals_ : 0u) + U(in.value[i]) + U(in.offset[i]);
+      const uint32_t offset = U(RawI(rec, kRawOffset, i));
+      if (form == 'A') in.addr[i] = offset;
+      else if (form) in.addr[i] = (form == 'G' ? globals_ : 0u) + U(in.value[i]) + offset;
     }
     if (in.behaviour == kPassArgs) {
       try {
@@ -641,7 +654,15 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     if (jump.mode[1] != compare.mode[2] || jump.addr[1] != compare.addr[2]) continue;
     compare.behaviour = static_cast<uint8_t>(kCmpEqJump + (compare.behaviour - kCmpEq));
   }
+  for (uint32_t r = 0; r <= records; ++r) {
+    Instr& in = code_[r];
+    const uint32_t t = U(in.value[0]);
+    in.target = t < records ? t : records;
+  }
+  for (uint32_t r = 0; r < records; ++r)
+    if (code_[r].behaviour >= kCmpEqJump && code_[r].behaviour <= kCmpLeJump) code_[r].target = code_[r + 1].target;
   recordCount_ = records;
+  keptReads_ = ReadsKeptPointers();
 
   current_.store(0, std::memory_order_relaxed);
   budget_ = kInitialBudget;
@@ -651,6 +672,42 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
   loaded_ = true;
   if (hooks_.onPrepareEngine) hooks_.onPrepareEngine();
   return true;
+}
+
+// Whether some record's handler reads or writes through an operand pointer that the record does
+// not resolve itself, i.e. one left by an earlier instruction. Only then must the slice loop keep
+// operands 0 to 2 in ptr_ after every resolution.
+bool Machine::ReadsKeptPointers() const {
+  for (uint32_t r = 0; r < recordCount_ && r < code_.size(); ++r) {
+    const Instr& in = code_[r];
+    unsigned used = 0;
+    switch (in.behaviour) {
+      case kIncI: case kDecI: case kIncF: case kDecF: case kTextRelease: used = 1; break;
+      case kAddII: case kAddIF: case kAddFI: case kAddFF: case kSubII: case kSubIF: case kSubFI:
+      case kSubFF: case kIntToFloat: case kRoundF: case kCopy4: case kUIntToFloat:
+        used = 3;
+        break;
+      case kNot: case kCopy2: used = 5; break;
+      case kStoreResult: case kJumpIf: case kJumpIfNot: used = 2; break;
+      case kCommand: {
+        const CommandInfo* command = commands_[in.opcode];
+        if (!command) break;
+        const size_t cells = std::strlen(command->args) + (command->result != 'v');
+        used = (1u << std::min<size_t>(cells, 3)) - 1;
+        break;
+      }
+      default:
+        if ((in.behaviour >= kMul && in.behaviour <= kPowU) || in.behaviour == kTextAssign ||
+            in.behaviour == kCreateArray)
+          used = 7;
+        break;
+    }
+    unsigned resolved = 0;
+    for (int i = 0; i < in.resolveCount; ++i)
+      if (in.mode[i] != kKeep) resolved |= 1u << i;
+    if (used & ~resolved) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -699,7 +756,7 @@ inline void Machine::ResolveOne(const Instr& in, uint32_t pc, int i) {
     case kFrame: ptr_[i] = MM::At(frame_ + in.addr[i]); break;
     case kElementCell: {
       const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
-      ptr_[i] = ElementCell(globals_ + U(in.value[i]), subscript, in.offset[i]);
+      ptr_[i] = ElementCell(globals_ + U(in.value[i]), subscript, I(in.addr[i]));
       break;
     }
     default: break;
@@ -822,6 +879,7 @@ void Machine::RebaseStack(uint32_t oldBase, uint32_t oldEnd, uint32_t newBase) {
 // Opcode 219: builds the callee's frame at stackTop and writes the arguments into it.
 void Machine::PassArguments(const Instr& in, uint32_t pc) {
   const uint8_t* rec = Raw(pc);
+  const int32_t offset0 = RawI(rec, kRawOffset, 0);
   callerFrame_ = frame_;
   frame_ = stackTop_;
   auto ensure = [&](uint32_t rel, uint64_t bytes) {
@@ -835,15 +893,15 @@ void Machine::PassArguments(const Instr& in, uint32_t pc) {
   if (!ensure(0, 4)) return;
   // The result destination.
   uint32_t destination;
-  switch (in.kind[0]) {
-    case 21: case 22: case 23: case 24: destination = callerFrame_ + U(in.value[0]) + U(in.offset[0]); break;
+  switch (rec[kRawKind]) {
+    case 21: case 22: case 23: case 24: destination = callerFrame_ + U(in.value[0]) + U(offset0); break;
     case 45: destination = callerFrame_ + U(in.value[0]); break;
     case 41: {
       const int32_t subscript = LoadI(IndexCell(in, pc, 0, callerFrame_));
-      destination = ElementOffset(globals_ + U(in.value[0]), subscript, in.offset[0]) & ~3u;
+      destination = ElementOffset(globals_ + U(in.value[0]), subscript, offset0) & ~3u;
       break;
     }
-    default: destination = globals_ + U(in.value[0]) + U(in.offset[0]); break;
+    default: destination = globals_ + U(in.value[0]) + U(offset0); break;
   }
   StoreU(MM::At(frame_), destination);
   uint32_t rel = 4;
@@ -1014,12 +1072,13 @@ bool Machine::CheckedIndex(const Instr& in, uint32_t pc) {
 }
 
 // Opcode 132: clear or copy value[2] bytes inside the frame or inside globals.
-void Machine::BlockCopy132(const Instr& in) {
-  const uint32_t area = in.offset[0] == kLocalMarker ? frame_ : globals_;
+void Machine::BlockCopy132(const Instr& in, uint32_t pc) {
+  const uint8_t* rec = Raw(pc);
+  const uint32_t area = RawI(rec, kRawOffset, 0) == kLocalMarker ? frame_ : globals_;
   const uint32_t to = area + U(in.value[0]);
   const uint32_t bytes = U(in.value[2]);
   if (bytes > kMaxBlockBytes || !MM::InRange(to, bytes)) return;
-  if (in.offset[1] == 0) {
+  if (RawI(rec, kRawOffset, 1) == 0) {
     std::memset(MM::At(to), 0, bytes);
   } else {
     const uint32_t from = area + U(in.value[1]);
@@ -1031,11 +1090,13 @@ void Machine::BlockCopy132(const Instr& in) {
 void Machine::BlockCopy133(const Instr& in, uint32_t pc) {
   const uint32_t bytes = U(in.value[0]);
   if (bytes == 0 || bytes > kMaxBlockBytes) return;
+  const uint8_t* rec = Raw(pc);
   auto address = [&](int i, bool source) -> uint32_t {
-    if (in.offset[i] == kLocalMarker) return frame_ + U(in.value[i]);
-    if (in.kind[i] == 40) return globals_ + U(in.value[i]) + U(in.offset[i]);
+    const int32_t offset = RawI(rec, kRawOffset, i);
+    if (offset == kLocalMarker) return frame_ + U(in.value[i]);
+    if (rec[kRawKind + i] == 40) return globals_ + U(in.value[i]) + U(offset);
     const int32_t subscript = LoadI(IndexCell(in, pc, i, frame_));
-    const uint32_t at = ElementOffset(globals_ + U(in.value[i]), subscript, in.offset[i]);
+    const uint32_t at = ElementOffset(globals_ + U(in.value[i]), subscript, offset);
     return source ? at & ~3u : at;
   };
   const uint32_t to = address(1, false);
@@ -1045,8 +1106,8 @@ void Machine::BlockCopy133(const Instr& in, uint32_t pc) {
 
 // Opcode 90: offset[1] bytes from frame + value[1] to the result destination in frame cell
 // value[0].
-void Machine::StoreBlockResult(const Instr& in) {
-  const int32_t size = in.offset[1];
+void Machine::StoreBlockResult(const Instr& in, uint32_t pc) {
+  const int32_t size = RawI(Raw(pc), kRawOffset, 1);
   if (size <= 0 || U(size) > kMaxBlockBytes) return;
   const uint32_t bytes = U(size);
   const uint32_t to = LoadU(MM::At(frame_ + U(in.value[0])));
@@ -1111,22 +1172,30 @@ int Machine::Execute(const int budget, uint32_t generation) {
   // is reloaded after every out-of-line call that may move it (argument passing, stack growth).
   uint32_t F = frame_;
   const ArgSource* const argSources = argSources_.data();
+  const bool storePointers = keptReads_;
   uint8_t* p0 = nullptr;
   uint8_t* p1 = nullptr;
   uint8_t* p2 = nullptr;
   bool programEnded = false;
   int ended = -1;  // instructions run when an instruction ended the slice early
 
-#define DISPATCH()                       \
-  do {                                   \
-    --countdown;                         \
-    goto* kLabels[in->behaviour];        \
-  } while (0)
-#define NEXT()                  \
+  // Each record carries its handler's address (filled in once per load). Inside a handler the
+  // countdown is what is left after this instruction; it goes below 0 only in NEXT, which then
+  // ends the slice.
+  if (!threaded_) {
+    for (uint32_t r = 0; r <= records; ++r) code[r].handler = kLabels[code[r].behaviour];
+    threaded_ = true;
+  }
+#define DISPATCH()              \
   do {                          \
-    ++in;                       \
-    if (countdown == 0) goto done; \
-    DISPATCH();                 \
+    --countdown;                \
+    goto* in->handler;          \
+  } while (0)
+#define NEXT()                                  \
+  do {                                          \
+    ++in;                                       \
+    if (--countdown < 0) goto budget_spent;     \
+    goto* in->handler;                          \
   } while (0)
   // A jump to instruction T continues at T: the advance after the handler lands on it. Targets
   // outside the program land on the spare record past the end (an unknown instruction).
@@ -1135,32 +1204,41 @@ int Machine::Execute(const int budget, uint32_t generation) {
     const uint32_t t_ = U(target);                                        \
     in = code + (static_cast<ptrdiff_t>(t_ < records ? t_ : records) - 1); \
   } while (0)
+  // The same with the target the loader clamped.
+#define JUMP_TARGET() (in = code + (static_cast<ptrdiff_t>(in->target) - 1))
 #define P(i) p##i
   // Direct forms: the loader put globals + value + offset (G) or value + offset (L) in addr.
 #define GCELL(i) (B + in->addr[i])
 #define LCELL(i) (B + static_cast<uint32_t>(F + in->addr[i]))
-#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, PC, i, F)), in->offset[i])
+#define ACELL(i) ElementCell(G + U(in->value[i]), LoadI(IndexCell(*in, PC, i, F)), I(in->addr[i]))
   // Resolves operands 0 to 2 into p0..p2 (and ptr_); operands past the record's count keep
   // their previous pointers.
 #define CELL_OF(i) (B + static_cast<uint32_t>(in->addr[i] + (f_ & (0u - static_cast<uint32_t>(in->mode[i] == kFrame)))))
-#define RESOLVE()                                                  \
+  // The pointers also go to ptr_ when some instruction of the program reads one it did not
+  // resolve itself (keptReads_), and always for commands and array creation, which take them
+  // from there.
+#define RESOLVE_INTO(store)                                        \
   do {                                                             \
     const unsigned m_ = in->cellMask;                              \
     if (in->simple == 2) [[likely]] {                              \
       p0 = m_ & 1 ? B + in->addr[0] : ptr_[0];                     \
       p1 = m_ & 2 ? B + in->addr[1] : ptr_[1];                     \
       p2 = m_ & 4 ? B + in->addr[2] : ptr_[2];                     \
-      ptr_[0] = p0;                                                \
-      ptr_[1] = p1;                                                \
-      ptr_[2] = p2;                                                \
+      if (store) {                                                 \
+        ptr_[0] = p0;                                              \
+        ptr_[1] = p1;                                              \
+        ptr_[2] = p2;                                              \
+      }                                                            \
     } else if (in->simple) {                                       \
       const uint32_t f_ = F;                                       \
       p0 = m_ & 1 ? CELL_OF(0) : ptr_[0];                          \
       p1 = m_ & 2 ? CELL_OF(1) : ptr_[1];                          \
       p2 = m_ & 4 ? CELL_OF(2) : ptr_[2];                          \
-      ptr_[0] = p0;                                                \
-      ptr_[1] = p1;                                                \
-      ptr_[2] = p2;                                                \
+      if (store) {                                                 \
+        ptr_[0] = p0;                                              \
+        ptr_[1] = p1;                                              \
+        ptr_[2] = p2;                                              \
+      }                                                            \
     } else {                                                       \
       ResolveSlow(*in, PC);                                        \
       p0 = ptr_[0];                                                \
@@ -1168,6 +1246,8 @@ int Machine::Execute(const int budget, uint32_t generation) {
       p2 = ptr_[2];                                                \
     }                                                              \
   } while (0)
+#define RESOLVE() RESOLVE_INTO(storePointers)
+#define RESOLVE_ALL() RESOLVE_INTO(true)
 #define END_SLICE()                              \
   do {                                           \
     if (ended < 0) ended = budget - countdown;   \
@@ -1258,16 +1338,16 @@ L_DSubGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); 
     }                                                                        \
     const int32_t result = LoadI(p0) op LoadI(p1);                           \
     StoreI(p2, result);                                                      \
-    ptr_[0] = p0;                                                            \
-    ptr_[2] = p2;                                                            \
-    if (countdown == 0) [[unlikely]] {                                       \
+    if (storePointers) {                                                     \
+      ptr_[0] = p0;                                                          \
       ptr_[1] = p1;                                                          \
-      NEXT();                                                                \
+      ptr_[2] = p2;                                                          \
     }                                                                        \
+    if (countdown == 0) [[unlikely]] NEXT();                                 \
     --countdown;                                                             \
     ++in;                                                                    \
-    ptr_[1] = p2;                                                            \
-    if (result == (in->behaviour == kJumpIf)) JUMP(in->value[0]);            \
+    if (storePointers) ptr_[1] = p2;                                         \
+    if (result == (in->behaviour == kJumpIf)) JUMP_TARGET();            \
     NEXT();                                                                  \
   }
   CMP_JUMP(CmpEqJump, ==)
@@ -1347,7 +1427,7 @@ L_StoreResult: {
   std::memcpy(B + destination, P(1), 4);
   NEXT();
 }
-L_StoreBlock: StoreBlockResult(*in); NEXT();
+L_StoreBlock: StoreBlockResult(*in, PC); NEXT();
 
   // Assignments, direct forms.
 L_MovGG: std::memcpy(GCELL(0), GCELL(1), 4); NEXT();
@@ -1382,16 +1462,16 @@ L_Sub0: IndexCell(*in, PC, 0, F); NEXT();
 L_Sub01: IndexCell(*in, PC, 0, F); IndexCell(*in, PC, 1, F); NEXT();
 
   // Blocks.
-L_Block132: BlockCopy132(*in); NEXT();
+L_Block132: BlockCopy132(*in, PC); NEXT();
 L_Block133: BlockCopy133(*in, PC); NEXT();
 L_CheckIndex:
   if (!CheckedIndex(*in, PC)) END_SLICE();
   NEXT();
 
   // Jumps.
-L_JumpIf: RESOLVE(); if (LoadI(P(1)) != 0) JUMP(in->value[0]); NEXT();
-L_JumpIfNot: RESOLVE(); if (LoadI(P(1)) == 0) JUMP(in->value[0]); NEXT();
-L_Jump: JUMP(in->value[0]); NEXT();
+L_JumpIf: RESOLVE(); if (LoadI(P(1)) != 0) JUMP_TARGET(); NEXT();
+L_JumpIfNot: RESOLVE(); if (LoadI(P(1)) == 0) JUMP_TARGET(); NEXT();
+L_Jump: JUMP_TARGET(); NEXT();
 
   // Conversions and copies.
 L_IntToFloat: RESOLVE(); StoreF(P(0), static_cast<float>(LoadI(P(1)))); NEXT();
@@ -1460,7 +1540,7 @@ L_Gosub:
   // The subroutine runs in its caller's frame. Recording it at the new depth too makes a
   // function called from inside the subroutine return to the right frame.
   frameStack_[callDepth_] = F;
-  JUMP(in->value[0]);
+  JUMP_TARGET();
   NEXT();
 L_Call: {
   const int32_t frameSize = in->value[1];
@@ -1489,7 +1569,7 @@ L_Call: {
     F = frame_;
     if (stackOverflow_) goto stack_overflow;
   }
-  JUMP(in->value[0]);
+  JUMP_TARGET();
   NEXT();
 }
 L_Return: {
@@ -1505,7 +1585,7 @@ L_End:
   programEnded = true;
   goto done;
 L_CreateArray:
-  RESOLVE();
+  RESOLVE_ALL();
   if (!CreateArray()) {
     ReportError("Array is too large", PC);
     END_SLICE();
@@ -1539,12 +1619,16 @@ L_DeleteArray: {
 L_Command: {
   const CommandInfo* command = commands_[in->opcode];
   if (!command) goto L_Unknown;
-  RESOLVE();
+  RESOLVE_ALL();
   current_.store(PC, std::memory_order_relaxed);
   command->handler(ptr_);
   CHECK_GENERATION();
   NEXT();
 }
+
+budget_spent:
+  countdown = 0;
+  goto done;
 
 stack_overflow:
   stackOverflow_ = false;
@@ -1575,6 +1659,9 @@ done: {
 #undef LCELL
 #undef ACELL
 #undef RESOLVE
+#undef RESOLVE_INTO
+#undef RESOLVE_ALL
+#undef JUMP_TARGET
 #undef CELL_OF
 #undef CHECK_GENERATION
 #undef END_SLICE

@@ -135,6 +135,7 @@ class Machine {
   void ResolveOne(const Instr& in, uint32_t pc, int i);
   void ResolveSlow(const Instr& in, uint32_t pc);
   void ResolveWide(uint32_t pc);
+  bool ReadsKeptPointers() const;
   const uint8_t* Raw(uint32_t pc) const { return raw_.data() + static_cast<size_t>(pc) * 300; }
 
   // Slow instructions, out of line.
@@ -142,9 +143,9 @@ class Machine {
   void CallFunction(const Instr& in, uint32_t pc);
   bool CreateArray();
   bool CheckedIndex(const Instr& in, uint32_t pc);
-  void BlockCopy132(const Instr& in);
+  void BlockCopy132(const Instr& in, uint32_t pc);
   void BlockCopy133(const Instr& in, uint32_t pc);
-  void StoreBlockResult(const Instr& in);
+  void StoreBlockResult(const Instr& in, uint32_t pc);
 
   MachineHooks hooks_;
   const CommandInfo* commands_[1279] = {};
@@ -167,6 +168,8 @@ class Machine {
   std::vector<ArgSource> argSources_;
   std::vector<int32_t> lines_;
   uint32_t recordCount_ = 0;
+  bool threaded_ = false;  // the decoded records hold their handlers' addresses
+  bool keptReads_ = true;  // see ReadsKeptPointers()
   std::atomic<uint32_t> current_{0};
 
   // Machine memory offsets.

@@ -126,7 +126,8 @@ inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) 
   X(Block133) X(CheckIndex) X(JumpIf) X(JumpIfNot) X(IntToFloat) X(RoundF) X(Copy4)               \
   X(UIntToFloat) X(TextAssign) X(TextRelease) X(Jump) X(PassArgs) X(DropFrame) X(Gosub) X(Call)   \
   X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)                     \
-  X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump)
+  X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump) \
+  X(PassArgsCall) X(StoreResultReturn)
 
 enum Behaviour : uint8_t {
 #define ZYR_VM_ENUM(name) k##name,
@@ -238,6 +239,8 @@ DirectForm DirectFormOf(uint8_t behaviour) {
 // an offset from the current frame, or an array element; anything else is left unresolved.
 enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
 
+enum CellForm : uint8_t { kMixed, kAllFixed, kAllFrame };
+
 // Decoded record: what the frequent forms read, in one cache line.
 //
 // Load-time specialisations (same meaning, fewer steps at run time):
@@ -248,7 +251,9 @@ enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
 // - an integer comparison whose three operands are cells, followed by a conditional jump on the
 //   comparison's result cell, becomes CmpXxJump: it runs both instructions (each still counted
 //   against the slice budget) unless the budget ends between them. The jump keeps its own record,
-//   so jumps to it run it alone.
+//   so jumps to it run it alone;
+// - the same for PassArgsCells followed by a call (PassArgsCall) and a function result followed
+//   by the return (StoreResultReturn).
 struct Machine::Instr {
   const void* handler;   // the slice loop's code for `behaviour`, filled in by its first run
   uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)
@@ -259,7 +264,9 @@ struct Machine::Instr {
                          // 2 when none of them is a frame cell
   uint8_t mode[3];       // CellMode of operands 0 to 2
   uint8_t indexMode[3];  // CellMode of their subscripts (kFixed, kFrame or kKeep)
-  uint8_t kind[3];
+  // Operands 0 to 2 all fixed cells (kAllFixed) or all frame cells (kAllFrame), resolved without
+  // looking at their modes; kMixed otherwise.
+  uint8_t form;
   uint8_t cellMask;      // bit i: operand i (below resolveCount) is a fixed or frame cell
   int32_t value[3];
   // kFixed: machine offset of the cell; kFrame: offset from the frame; kElementCell and the
@@ -569,7 +576,6 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
       const uint8_t kind = rec[kRawKind + i];
       const int32_t value = RawI(rec, kRawValue, i);
       const int32_t offset = RawI(rec, kRawOffset, i);
-      in.kind[i] = kind;
       in.value[i] = value;
       switch (kind) {
         case 1: case 2: case 3: case 4:
@@ -624,6 +630,10 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     bool framed = false;
     for (int i = 0; i < in.resolveCount; ++i) framed = framed || in.mode[i] == kFrame;
     in.simple = simple ? (framed ? 1 : 2) : 0;
+    if (in.simple && in.cellMask == 7)
+      in.form = in.mode[0] == kFixed && in.mode[1] == kFixed && in.mode[2] == kFixed   ? kAllFixed
+                : in.mode[0] == kFrame && in.mode[1] == kFrame && in.mode[2] == kFrame ? kAllFrame
+                                                                                       : kMixed;
 
     const DirectForm direct = DirectFormOf(in.behaviour);
     for (int i = 0; i < 2; ++i) {
@@ -653,6 +663,13 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     if (jump.resolveCount > 2 && jump.mode[2] != kKeep) continue;
     if (jump.mode[1] != compare.mode[2] || jump.addr[1] != compare.addr[2]) continue;
     compare.behaviour = static_cast<uint8_t>(kCmpEqJump + (compare.behaviour - kCmpEq));
+  }
+  // Argument passing followed by the call, storing a result followed by the return.
+  for (uint32_t r = 0; r < records; ++r) {
+    Instr& in = code_[r];
+    const uint8_t next = code_[r + 1].behaviour;
+    if (in.behaviour == kPassArgsCells && next == kCall) in.behaviour = kPassArgsCall;
+    else if (in.behaviour == kStoreResult && next == kReturn) in.behaviour = kStoreResultReturn;
   }
   for (uint32_t r = 0; r <= records; ++r) {
     Instr& in = code_[r];
@@ -688,7 +705,7 @@ bool Machine::ReadsKeptPointers() const {
         used = 3;
         break;
       case kNot: case kCopy2: used = 5; break;
-      case kStoreResult: case kJumpIf: case kJumpIfNot: used = 2; break;
+      case kStoreResult: case kStoreResultReturn: case kJumpIf: case kJumpIfNot: used = 2; break;
       case kCommand: {
         const CommandInfo* command = commands_[in.opcode];
         if (!command) break;
@@ -1220,7 +1237,16 @@ int Machine::Execute(const int budget, uint32_t generation) {
 #define RESOLVE_INTO(store)                                        \
   do {                                                             \
     const unsigned m_ = in->cellMask;                              \
-    if (in->simple == 2) [[likely]] {                              \
+    if (in->form == kAllFrame) {                                   \
+      p0 = B + static_cast<uint32_t>(F + in->addr[0]);             \
+      p1 = B + static_cast<uint32_t>(F + in->addr[1]);             \
+      p2 = B + static_cast<uint32_t>(F + in->addr[2]);             \
+      if (store) {                                                 \
+        ptr_[0] = p0;                                              \
+        ptr_[1] = p1;                                              \
+        ptr_[2] = p2;                                              \
+      }                                                            \
+    } else if (in->simple == 2) [[likely]] {                       \
       p0 = m_ & 1 ? B + in->addr[0] : ptr_[0];                     \
       p1 = m_ & 2 ? B + in->addr[1] : ptr_[1];                     \
       p2 = m_ & 4 ? B + in->addr[2] : ptr_[2];                     \
@@ -1421,11 +1447,30 @@ L_PowU: {
   StoreU(P(0), static_cast<uint32_t>(static_cast<uint64_t>(wide)));
   NEXT();
 }
+  // Only operand 1 is read: resolved alone when nothing needs ptr_.
+#define RESOLVE_OPERAND_1()                                                                  \
+  do {                                                                                       \
+    if (!storePointers && in->simple && (in->cellMask & 2)) [[likely]] {                     \
+      const uint32_t f_ = F;                                                                 \
+      p1 = CELL_OF(1);                                                                       \
+    } else {                                                                                 \
+      RESOLVE();                                                                             \
+    }                                                                                        \
+  } while (0)
 L_StoreResult: {
-  RESOLVE();
+  RESOLVE_OPERAND_1();
   const uint32_t destination = LoadU(B + static_cast<uint32_t>(F + U(in->value[0])));
   std::memcpy(B + destination, P(1), 4);
   NEXT();
+}
+L_StoreResultReturn: {
+  RESOLVE_OPERAND_1();
+  const uint32_t destination = LoadU(B + static_cast<uint32_t>(F + U(in->value[0])));
+  std::memcpy(B + destination, P(1), 4);
+  if (countdown == 0) [[unlikely]] NEXT();
+  --countdown;
+  ++in;
+  goto L_Return;
 }
 L_StoreBlock: StoreBlockResult(*in, PC); NEXT();
 
@@ -1505,6 +1550,7 @@ L_PassArgs:
   F = frame_;
   if (stackOverflow_) goto stack_overflow;
   NEXT();
+L_PassArgsCall:
 L_PassArgsCells: {
   // Every operand a single cell: the destination, then each argument, written from stackTop on.
   const ArgSource* a = argSources + in->addr[1];
@@ -1526,6 +1572,12 @@ L_PassArgsCells: {
   argsEnd_ = top + 4 * n;
   argsEndSet_ = true;
   frame_ = F = top;
+  if (in->behaviour == kPassArgsCall) {
+    if (countdown == 0) [[unlikely]] NEXT();
+    --countdown;
+    ++in;
+    goto L_Call;
+  }
   NEXT();
 }
 L_DropFrame: {
@@ -1662,6 +1714,7 @@ done: {
 #undef RESOLVE_INTO
 #undef RESOLVE_ALL
 #undef JUMP_TARGET
+#undef RESOLVE_OPERAND_1
 #undef CELL_OF
 #undef CHECK_GENERATION
 #undef END_SLICE

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/commands/command_table.h"
 #include "engine/commands/image_acquire.h"
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
@@ -35,6 +36,25 @@ ZYR::DisplayState WideWindow() {
   d.displayAspect = 1.0f;
   ZYR::ComputeDisplayGeometry(d);
   return d;
+}
+
+TEST(ImageAcquireOpcodes, EachCommandSitsAtItsOpcode) {
+  struct Binding {
+    int opcode;
+    const char* name;
+    char result;
+    const char* args;
+  } bindings[] = {
+      {847, "GetImage", 'i', "ffff"},        {848, "GetImage", 'v', "iffff"}, {852, "ShowChooseImageScreen", 'i', ""},
+      {853, "IsChoosingImage", 'i', ""},     {854, "GetChosenImage", 'i', ""}, {860, "PrintImage", 'v', "if"},
+  };
+  for (const Binding& b : bindings) {
+    const ZYR::CommandInfo* c = ZYR::FindCommand(b.opcode);
+    ASSERT_NE(c, nullptr) << b.opcode;
+    EXPECT_STREQ(c->name, b.name) << b.opcode;
+    EXPECT_EQ(c->result, b.result) << b.opcode;
+    EXPECT_STREQ(c->args, b.args) << b.opcode;
+  }
 }
 
 TEST(GrabRect, VirtualRectanglesMapToBottomUpDevicePixels) {

@@ -127,7 +127,8 @@ inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) 
   X(UIntToFloat) X(TextAssign) X(TextRelease) X(Jump) X(PassArgs) X(DropFrame) X(Gosub) X(Call)   \
   X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)                     \
   X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump) \
-  X(PassArgsCall) X(StoreResultReturn)
+  X(PassArgsCall) X(StoreResultReturn) X(CmpEqJumpNot) X(CmpNeJumpNot) X(CmpGtJumpNot)             \
+  X(CmpGeJumpNot) X(CmpLtJumpNot) X(CmpLeJumpNot)
 
 enum Behaviour : uint8_t {
 #define ZYR_VM_ENUM(name) k##name,
@@ -249,9 +250,9 @@ enum CellForm : uint8_t { kMixed, kAllFixed, kAllFrame };
 //   the first entry of their list in argSources_ and addr[2] the entry count (destination
 //   included); the raw record still serves the slow path;
 // - an integer comparison whose three operands are cells, followed by a conditional jump on the
-//   comparison's result cell, becomes CmpXxJump: it runs both instructions (each still counted
-//   against the slice budget) unless the budget ends between them. The jump keeps its own record,
-//   so jumps to it run it alone;
+//   comparison's result cell, becomes CmpXxJump (CmpXxJumpNot for a jump on zero): it runs both
+//   instructions (each still counted against the slice budget) unless the budget ends between
+//   them. The jump keeps its own record, so jumps to it run it alone;
 // - the same for PassArgsCells followed by a call (PassArgsCall) and a function result followed
 //   by the return (StoreResultReturn).
 struct Machine::Instr {
@@ -662,7 +663,8 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!jump.simple || jump.cellMask != 2 || jump.mode[0] != kKeep) continue;
     if (jump.resolveCount > 2 && jump.mode[2] != kKeep) continue;
     if (jump.mode[1] != compare.mode[2] || jump.addr[1] != compare.addr[2]) continue;
-    compare.behaviour = static_cast<uint8_t>(kCmpEqJump + (compare.behaviour - kCmpEq));
+    const int first = jump.behaviour == kJumpIf ? kCmpEqJump : kCmpEqJumpNot;
+    compare.behaviour = static_cast<uint8_t>(first + (compare.behaviour - kCmpEq));
   }
   // Argument passing followed by the call, storing a result followed by the return.
   for (uint32_t r = 0; r < records; ++r) {
@@ -677,7 +679,6 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     in.target = t < records ? t : records;
   }
   for (uint32_t r = 0; r < records; ++r)
-    if (code_[r].behaviour >= kCmpEqJump && code_[r].behaviour <= kCmpLeJump) code_[r].target = code_[r + 1].target;
   recordCount_ = records;
   keptReads_ = ReadsKeptPointers();
 
@@ -1350,7 +1351,7 @@ L_DSubGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); 
   // instruction of its own: when the comparison used the last of the budget, the slice ends
   // before the jump, which the next slice runs from its own record. Operand pointers end as the
   // two instructions leave them: the jump re-resolves only operand 1, to the result cell.
-#define CMP_JUMP(name, op)                                                   \
+#define CMP_JUMP(name, op, when)                                                 \
   L_##name: {                                                                \
     if (in->simple == 2) [[likely]] {                                        \
       p0 = B + in->addr[0];                                                  \
@@ -1373,15 +1374,21 @@ L_DSubGIf: { uint8_t* c = GCELL(0); float f; std::memcpy(&f, &in->value[1], 4); 
     --countdown;                                                             \
     ++in;                                                                    \
     if (storePointers) ptr_[1] = p2;                                         \
-    if (result == (in->behaviour == kJumpIf)) JUMP_TARGET();            \
+    if (result == (when)) JUMP_TARGET();                                \
     NEXT();                                                                  \
   }
-  CMP_JUMP(CmpEqJump, ==)
-  CMP_JUMP(CmpNeJump, !=)
-  CMP_JUMP(CmpGtJump, >)
-  CMP_JUMP(CmpGeJump, >=)
-  CMP_JUMP(CmpLtJump, <)
-  CMP_JUMP(CmpLeJump, <=)
+  CMP_JUMP(CmpEqJump, ==, 1)
+  CMP_JUMP(CmpNeJump, !=, 1)
+  CMP_JUMP(CmpGtJump, >, 1)
+  CMP_JUMP(CmpGeJump, >=, 1)
+  CMP_JUMP(CmpLtJump, <, 1)
+  CMP_JUMP(CmpLeJump, <=, 1)
+  CMP_JUMP(CmpEqJumpNot, ==, 0)
+  CMP_JUMP(CmpNeJumpNot, !=, 0)
+  CMP_JUMP(CmpGtJumpNot, >, 0)
+  CMP_JUMP(CmpGeJumpNot, >=, 0)
+  CMP_JUMP(CmpLtJumpNot, <, 0)
+  CMP_JUMP(CmpLeJumpNot, <=, 0)
 #undef CMP_JUMP
 
   // Float comparisons and expressions: op0 = op1 . op2.
@@ -1550,7 +1557,48 @@ L_PassArgs:
   F = frame_;
   if (stackOverflow_) goto stack_overflow;
   NEXT();
-L_PassArgsCall:
+L_PassArgsCall: {
+  // Arguments and the call together when neither grows the stack and the budget allows both.
+  const ArgSource* a = argSources + in->addr[1];
+  const uint32_t n = in->addr[2];
+  const uint32_t top = stackTop_;
+  const uint32_t end = stackEnd_;
+  const int32_t frameSize = in[1].value[1];
+  if (frameSize < 0 || countdown == 0 || static_cast<uint64_t>(top) + U(frameSize) + kStackMargin > end ||
+      static_cast<uint64_t>(top) + 4u * n > end) [[unlikely]]
+    goto L_PassArgsCells;
+  const uint32_t caller = F;
+  uint8_t* const to = B + top;
+  StoreU(to, a[0].addr + (caller & a[0].frameMask));
+  for (uint32_t k = 1; k < n; ++k)
+    std::memcpy(to + 4 * k, B + static_cast<uint32_t>(a[k].addr + (caller & a[k].frameMask)), 4);
+  const uint32_t argsEnd = top + 4 * n;
+  callerFrame_ = caller;
+  argsEnd_ = argsEnd;
+  argsEndSet_ = true;
+  --countdown;
+  ++in;
+  // The call: the frame after the arguments is zeroed, the return pushed.
+  const uint32_t newTop = top + U(frameSize);
+  if (argsEnd <= newTop) {
+    const uint32_t bytes = newTop - argsEnd;
+    uint8_t* const zero = B + argsEnd;
+    if (bytes <= 64 && (bytes & 3) == 0) {
+      for (uint32_t k = 0; k < bytes; k += 4) StoreU(zero + k, 0);
+    } else {
+      std::memset(zero, 0, bytes);
+    }
+  }
+  stackTop_ = newTop;
+  int depth = callDepth_;
+  returnStack_[depth] = PC;
+  if (depth < kCallCapacity) ++depth;
+  callDepth_ = depth;
+  frameStack_[depth] = top;
+  frame_ = F = top;
+  JUMP_TARGET();
+  NEXT();
+}
 L_PassArgsCells: {
   // Every operand a single cell: the destination, then each argument, written from stackTop on.
   const ArgSource* a = argSources + in->addr[1];

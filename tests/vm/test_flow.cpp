@@ -238,6 +238,34 @@ TEST(Flow, RecursionDoublesTheStackAndKeepsCallerLocals) {
   EXPECT_EQ(m.CallDepth(), 0);
 }
 
+// A loop of 11 instructions a pass calling a function: 20000 = 2 (mod 11), so over the slices the
+// budget ends after every position of the pass, between arguments and call, result and return,
+// comparison and jump included.
+TEST(Flow, CallsAcrossSliceBoundaries) {
+  Machine m;
+  Program p;
+  p.Add(219, {G(4), G(0), Imm(1)});        // 0: args: result -> G4, G0, 1
+  p.Add(222, {V(9), V(16)});               // 1: call f
+  p.Add(220, {V(16)});                     // 2
+  p.Add(17, {G(8), G(4)});                 // 3: G8 += G4
+  p.Add(2, {G(12)});                       // 4: G12 += 1
+  p.Add(16, {G(0)});                       // 5: G0 += 1
+  p.Add(61, {G(0), Imm(30000), G(16)});    // 6: G16 = G0 < 30000
+  p.Add(135, {V(0), G(16)});               // 7
+  p.Add(227);                              // 8
+  // f: 0 result destination, 4 a, 8 b, 12 a + b
+  p.Add(47, {L(4), L(8), L(12)});          // 9
+  p.Add(89, {V(0), L(12)});                // 10
+  p.Add(223);                              // 11
+  ASSERT_TRUE(Load(m, p));
+  for (int slice = 0; slice < 16; ++slice) ASSERT_EQ(m.RunSlice(), 20000) << slice;
+  EXPECT_EQ(m.RunSlice(), 30000 * 11 + 1 - 16 * 20000);
+  ASSERT_TRUE(m.IsLoaded());
+  EXPECT_EQ(m.GlobalInt(8), 30000 * 30001 / 2);
+  EXPECT_EQ(m.GlobalInt(12), 30000);
+  EXPECT_EQ(m.CallDepth(), 0);
+}
+
 TEST(Flow, RunawayRecursionEndsWithAMemoryError) {
   Machine m;
   Program p;

@@ -1189,6 +1189,10 @@ int Machine::Execute(const int budget, uint32_t generation) {
   // The current frame; frame_ is written whenever it changes, so out-of-line code sees it, and F
   // is reloaded after every out-of-line call that may move it (argument passing, stack growth).
   uint32_t F = frame_;
+  // The same for the stack top and the call depth: loads of members just stored would chain
+  // every call and return through store forwarding.
+  uint32_t T = stackTop_;
+  int D = callDepth_;
   const ArgSource* const argSources = argSources_.data();
   const bool storePointers = keptReads_;
   uint8_t* p0 = nullptr;
@@ -1555,13 +1559,14 @@ L_TextRelease: {
 L_PassArgs:
   PassArguments(*in, PC);
   F = frame_;
+  T = stackTop_;
   if (stackOverflow_) goto stack_overflow;
   NEXT();
 L_PassArgsCall: {
   // Arguments and the call together when neither grows the stack and the budget allows both.
   const ArgSource* a = argSources + in->addr[1];
   const uint32_t n = in->addr[2];
-  const uint32_t top = stackTop_;
+  const uint32_t top = T;
   const uint32_t end = stackEnd_;
   const int32_t frameSize = in[1].value[1];
   if (frameSize < 0 || countdown == 0 || static_cast<uint64_t>(top) + U(frameSize) + kStackMargin > end ||
@@ -1570,8 +1575,13 @@ L_PassArgsCall: {
   const uint32_t caller = F;
   uint8_t* const to = B + top;
   StoreU(to, a[0].addr + (caller & a[0].frameMask));
-  for (uint32_t k = 1; k < n; ++k)
-    std::memcpy(to + 4 * k, B + static_cast<uint32_t>(a[k].addr + (caller & a[k].frameMask)), 4);
+  if (n == 3) {
+    std::memcpy(to + 4, B + static_cast<uint32_t>(a[1].addr + (caller & a[1].frameMask)), 4);
+    std::memcpy(to + 8, B + static_cast<uint32_t>(a[2].addr + (caller & a[2].frameMask)), 4);
+  } else {
+    for (uint32_t k = 1; k < n; ++k)
+      std::memcpy(to + 4 * k, B + static_cast<uint32_t>(a[k].addr + (caller & a[k].frameMask)), 4);
+  }
   const uint32_t argsEnd = top + 4 * n;
   callerFrame_ = caller;
   argsEnd_ = argsEnd;
@@ -1581,20 +1591,20 @@ L_PassArgsCall: {
   // The call: the frame after the arguments is zeroed, the return pushed.
   const uint32_t newTop = top + U(frameSize);
   if (argsEnd <= newTop) {
-    const uint32_t bytes = newTop - argsEnd;
-    uint8_t* const zero = B + argsEnd;
-    if (bytes <= 64 && (bytes & 3) == 0) {
-      for (uint32_t k = 0; k < bytes; k += 4) StoreU(zero + k, 0);
+    uint32_t bytes = newTop - argsEnd;
+    uint8_t* zero = B + argsEnd;
+    if (bytes <= 64) {
+      for (; bytes >= 4; bytes -= 4, zero += 4) StoreU(zero, 0);
+      for (; bytes; --bytes) *zero++ = 0;
     } else {
       std::memset(zero, 0, bytes);
     }
   }
-  stackTop_ = newTop;
-  int depth = callDepth_;
-  returnStack_[depth] = PC;
-  if (depth < kCallCapacity) ++depth;
-  callDepth_ = depth;
-  frameStack_[depth] = top;
+  stackTop_ = T = newTop;
+  returnStack_[D] = PC;
+  if (D < kCallCapacity) ++D;
+  callDepth_ = D;
+  frameStack_[D] = top;
   frame_ = F = top;
   JUMP_TARGET();
   NEXT();
@@ -1603,11 +1613,13 @@ L_PassArgsCells: {
   // Every operand a single cell: the destination, then each argument, written from stackTop on.
   const ArgSource* a = argSources + in->addr[1];
   const uint32_t n = in->addr[2];
-  const uint32_t top = stackTop_;
+  const uint32_t top = T;
   if (static_cast<uint64_t>(top) + 4u * n > stackEnd_) [[unlikely]] {
     // The stack grows first: the general form does that.
     PassArguments(*in, PC);
     F = frame_;
+    T = stackTop_;
+    D = callDepth_;
     if (stackOverflow_) goto stack_overflow;
     NEXT();
   }
@@ -1629,22 +1641,23 @@ L_PassArgsCells: {
   NEXT();
 }
 L_DropFrame: {
-  const int64_t top = static_cast<int64_t>(stackTop_) - in->value[0];
-  stackTop_ = static_cast<uint32_t>(std::clamp<int64_t>(top, stackBase_, stackEnd_));
+  const int64_t top = static_cast<int64_t>(T) - in->value[0];
+  stackTop_ = T = static_cast<uint32_t>(std::clamp<int64_t>(top, stackBase_, stackEnd_));
   NEXT();
 }
 L_Gosub:
-  returnStack_[callDepth_] = PC;
-  frameStack_[callDepth_] = F;
-  if (callDepth_ < kCallCapacity) ++callDepth_;
+  returnStack_[D] = PC;
+  frameStack_[D] = F;
+  if (D < kCallCapacity) ++D;
+  callDepth_ = D;
   // The subroutine runs in its caller's frame. Recording it at the new depth too makes a
   // function called from inside the subroutine return to the right frame.
-  frameStack_[callDepth_] = F;
+  frameStack_[D] = F;
   JUMP_TARGET();
   NEXT();
 L_Call: {
   const int32_t frameSize = in->value[1];
-  const uint32_t top = stackTop_;
+  const uint32_t top = T;
   const int64_t newTop = static_cast<int64_t>(top) + frameSize;
   if (frameSize >= 0 && newTop <= static_cast<int64_t>(stackEnd_) - kStackMargin) [[likely]] {
     // No growth: zero the frame after the arguments, push the return.
@@ -1657,27 +1670,32 @@ L_Call: {
         std::memset(zero, 0, bytes);
       }
     }
-    stackTop_ = static_cast<uint32_t>(newTop);
-    const uint32_t pc = PC;
-    int depth = callDepth_;
-    returnStack_[depth] = pc;
-    if (depth < kCallCapacity) ++depth;
-    callDepth_ = depth;
-    frameStack_[depth] = F;
+    stackTop_ = T = static_cast<uint32_t>(newTop);
+    returnStack_[D] = PC;
+    if (D < kCallCapacity) ++D;
+    callDepth_ = D;
+    frameStack_[D] = F;
   } else {
     CallFunction(*in, PC);
     F = frame_;
+    T = stackTop_;
+    D = callDepth_;
     if (stackOverflow_) goto stack_overflow;
   }
   JUMP_TARGET();
   NEXT();
 }
 L_Return: {
-  if (callDepth_ == 0) goto L_End;
-  const int depth = callDepth_ - 1;
-  callDepth_ = depth;
-  in = code + returnStack_[depth];
-  frame_ = F = frameStack_[depth];
+  if (D == 0) goto L_End;
+  callDepth_ = --D;
+  in = code + returnStack_[D];
+  frame_ = F = frameStack_[D];
+  // A call is usually followed by the drop of its frame: run it here when the budget allows.
+  if (in[1].behaviour == kDropFrame && countdown > 0) {
+    --countdown;
+    ++in;
+    goto L_DropFrame;
+  }
   NEXT();
 }
 L_End:

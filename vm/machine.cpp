@@ -254,7 +254,11 @@ enum CellForm : uint8_t { kMixed, kAllFixed, kAllFrame };
 //   instructions (each still counted against the slice budget) unless the budget ends between
 //   them. The jump keeps its own record, so jumps to it run it alone;
 // - the same for PassArgsCells followed by a call (PassArgsCall) and a function result followed
-//   by the return (StoreResultReturn).
+//   by the return (StoreResultReturn). At run time a return whose call is followed by the drop
+//   of its frame runs the drop the same way.
+// A fused record runs its second instruction without passing through the dispatch: anything
+// that must see every instruction (a per-instruction debugger hook) has to run on the plain
+// behaviours, which the raw record and the second record still give.
 struct Machine::Instr {
   const void* handler;   // the slice loop's code for `behaviour`, filled in by its first run
   uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)

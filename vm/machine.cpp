@@ -339,7 +339,7 @@ void Machine::Release() {
   lines_.clear();
   lines_.shrink_to_fit();
   recordCount_ = 0;
-  threaded_ = false;
+  threadedWith_ = nullptr;
   current_.store(0, std::memory_order_relaxed);
   includeLines_.clear();
   includeNames_.clear();
@@ -1156,7 +1156,7 @@ int Machine::RunSlice() {
   const uint32_t generation = generation_;
   int executed = 0;
   try {
-    executed = Execute(budget_, generation);
+    executed = keptReads_ ? Execute<true>(budget_, generation) : Execute<false>(budget_, generation);
   } catch (...) {
     // A command stopped with an exception (error mode 2): continue after it on the next slice.
     if (loaded_ && generation_ == generation)
@@ -1175,8 +1175,10 @@ int Machine::RunSlice() {
 // The machine state the hot handlers touch lives in locals: stores through cell pointers may
 // alias anything reached through `this`, so members would be reloaded after every one of them.
 // The countdown, program counter, record count and the resolved operand pointers stay in
-// registers; ptr_ is still written by every resolution, since commands and unresolved operands
-// of later instructions read it.
+// registers. ptr_ is written by the resolutions of commands and array creation, which read it,
+// and by every resolution in the kStorePointers form, the one for programs in which some
+// instruction reads a pointer it did not resolve (keptReads_).
+template <bool kStorePointers>
 int Machine::Execute(const int budget, uint32_t generation) {
   static const void* const kLabels[] = {ZYR_VM_BEHAVIOURS(ZYR_VM_LABEL)};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kBehaviourCount);
@@ -1198,7 +1200,7 @@ int Machine::Execute(const int budget, uint32_t generation) {
   uint32_t T = stackTop_;
   int D = callDepth_;
   const ArgSource* const argSources = argSources_.data();
-  const bool storePointers = keptReads_;
+  constexpr bool storePointers = kStorePointers;
   uint8_t* p0 = nullptr;
   uint8_t* p1 = nullptr;
   uint8_t* p2 = nullptr;
@@ -1208,9 +1210,9 @@ int Machine::Execute(const int budget, uint32_t generation) {
   // Each record carries its handler's address (filled in once per load). Inside a handler the
   // countdown is what is left after this instruction; it goes below 0 only in NEXT, which then
   // ends the slice.
-  if (!threaded_) {
+  if (threadedWith_ != kLabels) {
     for (uint32_t r = 0; r <= records; ++r) code[r].handler = kLabels[code[r].behaviour];
-    threaded_ = true;
+    threadedWith_ = kLabels;
   }
 #define DISPATCH()              \
   do {                          \

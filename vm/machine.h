@@ -121,6 +121,7 @@ class Machine {
   };
 
   bool Fail(const char* message);
+  template <bool kStorePointers>
   int Execute(int budget, uint32_t generation);
   void ReportError(const char* message, uint32_t pc);
   void Release();
@@ -168,7 +169,8 @@ class Machine {
   std::vector<ArgSource> argSources_;
   std::vector<int32_t> lines_;
   uint32_t recordCount_ = 0;
-  bool threaded_ = false;  // the decoded records hold their handlers' addresses
+  // The label table of the slice loop whose handler addresses the decoded records hold.
+  const void* const* threadedWith_ = nullptr;
   bool keptReads_ = true;  // see ReadsKeptPointers()
   std::atomic<uint32_t> current_{0};
 

@@ -1597,12 +1597,15 @@ L_PassArgsCall: {
   // The call: the frame after the arguments is zeroed, the return pushed.
   const uint32_t newTop = top + U(frameSize);
   if (argsEnd <= newTop) {
-    uint32_t bytes = newTop - argsEnd;
-    uint8_t* zero = B + argsEnd;
-    if (bytes <= 64) {
-      for (; bytes >= 4; bytes -= 4, zero += 4) StoreU(zero, 0);
-      for (; bytes; --bytes) *zero++ = 0;
-    } else {
+    const uint32_t bytes = newTop - argsEnd;
+    uint8_t* const zero = B + argsEnd;
+    // Most functions have a local or two besides their arguments.
+    if (bytes == 4) {
+      StoreU(zero, 0);
+    } else if (bytes == 8) {
+      StoreU(zero, 0);
+      StoreU(zero + 4, 0);
+    } else if (bytes) {
       std::memset(zero, 0, bytes);
     }
   }

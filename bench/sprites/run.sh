@@ -11,6 +11,8 @@
 #
 #   bash bench/sprites/run.sh [BUILD_DIR]      (default: build, built with scripts/build.sh)
 #   SIZES="1000 10000 50000" to change the sprite counts.
+#   ROUNDS=3: timed runs per side and N, alternating player and LOVE; the frames per second shown
+#   are the medians (single runs on a shared machine swing by a third).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-}"
@@ -25,6 +27,7 @@ command -v love >/dev/null || { echo "sprites: love is not installed (bash scrip
 command -v convert >/dev/null || { echo "sprites: ImageMagick convert is missing"; exit 1; }
 
 sizes="${SIZES:-1000 10000 50000}"
+rounds="${ROUNDS:-3}"
 warmup=10
 frames_for() {  # timed frames per sprite count: enough for a steady figure, bounded run time
   if [ "$1" -le 2000 ]; then echo 200; elif [ "$1" -le 20000 ]; then echo 100; else echo 40; fi
@@ -62,19 +65,24 @@ PY
 # Everything below runs inside one Xvfb: player and LOVE alternate per N.
 cat >"$tmp/inner.sh" <<'SH'
 set -u
-tmp="$1"; root="$2"; warmup="$3"; shift 3
+tmp="$1"; root="$2"; warmup="$3"; rounds="$4"; shift 4
 cd "$tmp/app"
 for size_frames in "$@"; do
   n="${size_frames%:*}"; f="${size_frames#*:}"
-  for timed in "$f" 0; do
+  # The timed runs (rounds of them), then one warm-up-only run per side for the CPU baseline.
+  runs=()
+  for r in $(seq "$rounds"); do runs+=("$f:$r"); done
+  runs+=("0:1")
+  for run in "${runs[@]}"; do
+    timed="${run%:*}"; r="${run#*:}"
     cp "$tmp/sprites-$n-$timed.byc" media/zyrplayer.byc
     find "$tmp/docs" "$tmp/home" -name sprites.txt -type f -delete
-    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/zyr-cpu-$n-$timed" ./zyrplayer \
+    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/zyr-cpu-$n-$timed-$r" ./zyrplayer \
       >>"$tmp/out/zyr.log" 2>&1 || echo "player N=$n frames=$timed: exit $?" >>"$tmp/out/zyr.log"
     out="$(find "$tmp/docs" "$tmp/home" -name sprites.txt -type f | head -n 1)"
-    [ -n "$out" ] && sed 's/\r$//' "$out" >"$tmp/out/zyr-$n-$timed"
-    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/love-cpu-$n-$timed" \
-      love "$root/bench/sprites/love" "$n" "$timed" "$warmup" "$tmp/out/love-$n-$timed" \
+    [ -n "$out" ] && sed 's/\r$//' "$out" >"$tmp/out/zyr-$n-$timed-$r"
+    timeout 600 python3 "$tmp/cpu.py" "$tmp/out/love-cpu-$n-$timed-$r" \
+      love "$root/bench/sprites/love" "$n" "$timed" "$warmup" "$tmp/out/love-$n-$timed-$r" \
       "$tmp/app/media/sprite.png" >>"$tmp/out/love.log" 2>&1 \
       || echo "love N=$n frames=$timed: exit $?" >>"$tmp/out/love.log"
   done
@@ -85,7 +93,14 @@ specs=()
 for n in $sizes; do specs+=("$n:$(frames_for "$n")"); done
 export HOME="$tmp/home" XDG_DOCUMENTS_DIR="$tmp/docs" ZYR_NO_DIALOGS=1
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$warmup" "${specs[@]}"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$warmup" "$rounds" "${specs[@]}"
+
+# The round whose seconds are the median of one side's timed runs.
+median_round() {  # prefix (zyr or love), n, frames; the seconds are field 3
+  for r in $(seq "$rounds"); do
+    [ -s "$tmp/out/$1-$2-$3-$r" ] && echo "$(cut -d' ' -f3 "$tmp/out/$1-$2-$3-$r") $r"
+  done | sort -g | awk '{ line[NR] = $2 } END { if (NR) print line[int((NR + 1) / 2)] }'
+}
 
 echo "renderer: $(grep -m1 '^renderer:' "$tmp/out/love.log" | cut -d' ' -f2- || true)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
@@ -94,13 +109,14 @@ printf "%-6s %6s %9s %9s %7s %11s %11s   %-31s %s\n" N frames zyr_fps love_fps r
 status=0
 for n in $sizes; do
   f="$(frames_for "$n")"
-  if [ ! -s "$tmp/out/zyr-$n-$f" ] || [ ! -s "$tmp/out/love-$n-$f" ]; then
+  zr="$(median_round zyr "$n" "$f")"; lr="$(median_round love "$n" "$f")"
+  if [ -z "$zr" ] || [ -z "$lr" ] || [ ! -s "$tmp/out/zyr-cpu-$n-0-1" ] || [ ! -s "$tmp/out/love-cpu-$n-0-1" ]; then
     echo "$n: a run wrote no result"; status=1; continue
   fi
-  read -r _ zf zs zu zd zp zc <"$tmp/out/zyr-$n-$f"
-  read -r _ lf ls lc <"$tmp/out/love-$n-$f"
-  zc1="$(cat "$tmp/out/zyr-cpu-$n-$f")"; zc0="$(cat "$tmp/out/zyr-cpu-$n-0")"
-  lc1="$(cat "$tmp/out/love-cpu-$n-$f")"; lc0="$(cat "$tmp/out/love-cpu-$n-0")"
+  read -r _ zf zs zu zd zp zc <"$tmp/out/zyr-$n-$f-$zr"
+  read -r _ lf ls lc <"$tmp/out/love-$n-$f-$lr"
+  zc1="$(cat "$tmp/out/zyr-cpu-$n-$f-$zr")"; zc0="$(cat "$tmp/out/zyr-cpu-$n-0-1")"
+  lc1="$(cat "$tmp/out/love-cpu-$n-$f-$lr")"; lc0="$(cat "$tmp/out/love-cpu-$n-0-1")"
   awk -v n="$n" -v f="$f" -v zs="$zs" -v ls="$ls" -v zu="$zu" -v zd="$zd" -v zp="$zp" \
       -v zc1="$zc1" -v zc0="$zc0" -v lc1="$lc1" -v lc0="$lc0" -v zc="$zc" -v lc="$lc" 'BEGIN {
     zfps = f / zs; lfps = f / ls

@@ -1673,9 +1673,12 @@ L_Call: {
     if (argsEndSet_ && argsEnd_ >= top && static_cast<int64_t>(argsEnd_) <= newTop) {
       const uint32_t bytes = static_cast<uint32_t>(newTop - argsEnd_);
       uint8_t* const zero = B + argsEnd_;
-      if (bytes <= 64 && (bytes & 3) == 0) {
-        for (uint32_t k = 0; k < bytes; k += 4) StoreU(zero + k, 0);
-      } else {
+      if (bytes == 4) {
+        StoreU(zero, 0);
+      } else if (bytes == 8) {
+        StoreU(zero, 0);
+        StoreU(zero + 4, 0);
+      } else if (bytes) {
         std::memset(zero, 0, bytes);
       }
     }

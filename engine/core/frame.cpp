@@ -32,11 +32,15 @@ int64_t TicksSinceStart() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - timerStart).count();
 }
 
+// The depth buffer shares its words with the stencil bits, which nothing draws with: clearing
+// both together lets the driver fill the words whole instead of masking the stencil byte out.
+constexpr GLbitfield kDepthClearBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void ClearWithColor(unsigned color, bool withDepth) {
   gl::ClearColor(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f, 0.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0));
+  gl::Clear(GL_COLOR_BUFFER_BIT | (withDepth ? kDepthClearBits : 0));
 }
 
 void Present() {
@@ -181,7 +185,7 @@ void ClearScreen() {
   Renderer::SetDepthWrite(true);
   Renderer::SetClip(0, 0, 0, 0);
   if (!d.clearColorEveryFrame) {
-    if (d.clearDepthEveryFrame) gl::Clear(GL_DEPTH_BUFFER_BIT);
+    if (d.clearDepthEveryFrame) gl::Clear(kDepthClearBits);
   } else if (d.viewX != 0 || d.viewY != 0) {
     ClearWithColor(d.borderColor, d.clearDepthEveryFrame);
     if (d.clearColor != d.borderColor) {
@@ -200,7 +204,7 @@ void ClearDepthBuffer() {
   if (!gl::Ready()) return;
   Renderer::SetDepthWrite(true);
   Renderer::SetClip(0, 0, 0, 0);
-  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Clear(kDepthClearBits);
   ApplyClip();
 }
 

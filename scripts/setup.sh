@@ -15,6 +15,8 @@ PACKAGES=(
   libcurl4-openssl-dev
   # QR reading, printing, camera
   libzxing-dev libcups2-dev libv4l-dev
+  # the open-file dialog programs can show
+  zenity
   # headless display and screenshots for tests and the demo run
   xvfb xauth x11-utils mesa-utils imagemagick xdotool
   # shader source validation

@@ -128,7 +128,7 @@ inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) 
   X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)                     \
   X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump) \
   X(PassArgsCall) X(StoreResultReturn) X(CmpEqJumpNot) X(CmpNeJumpNot) X(CmpGtJumpNot)             \
-  X(CmpGeJumpNot) X(CmpLtJumpNot) X(CmpLeJumpNot)
+  X(CmpGeJumpNot) X(CmpLtJumpNot) X(CmpLeJumpNot) X(ReturnLocal)
 
 enum Behaviour : uint8_t {
 #define ZYR_VM_ENUM(name) k##name,
@@ -254,8 +254,8 @@ enum CellForm : uint8_t { kMixed, kAllFixed, kAllFrame };
 //   instructions (each still counted against the slice budget) unless the budget ends between
 //   them. The jump keeps its own record, so jumps to it run it alone;
 // - the same for PassArgsCells followed by a call (PassArgsCall) and a function result followed
-//   by the return (StoreResultReturn). At run time a return whose call is followed by the drop
-//   of its frame runs the drop the same way.
+//   by the return (StoreResultReturn, or ReturnLocal when the result is a local cell). At run
+//   time a return whose call is followed by the drop of its frame runs the drop the same way.
 // A fused record runs its second instruction without passing through the dispatch: anything
 // that must see every instruction (a per-instruction debugger hook) has to run on the plain
 // behaviours, which the raw record and the second record still give.
@@ -675,7 +675,8 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     Instr& in = code_[r];
     const uint8_t next = code_[r + 1].behaviour;
     if (in.behaviour == kPassArgsCells && next == kCall) in.behaviour = kPassArgsCall;
-    else if (in.behaviour == kStoreResult && next == kReturn) in.behaviour = kStoreResultReturn;
+    else if (in.behaviour == kStoreResult && next == kReturn)
+      in.behaviour = in.simple && (in.cellMask & 2) && in.mode[1] == kFrame ? kReturnLocal : kStoreResultReturn;
   }
   for (uint32_t r = 0; r <= records; ++r) {
     Instr& in = code_[r];
@@ -710,7 +711,9 @@ bool Machine::ReadsKeptPointers() const {
         used = 3;
         break;
       case kNot: case kCopy2: used = 5; break;
-      case kStoreResult: case kStoreResultReturn: case kJumpIf: case kJumpIfNot: used = 2; break;
+      case kStoreResult: case kStoreResultReturn: case kReturnLocal: case kJumpIf: case kJumpIfNot:
+        used = 2;
+        break;
       case kCommand: {
         const CommandInfo* command = commands_[in.opcode];
         if (!command) break;
@@ -1480,8 +1483,15 @@ L_StoreResult: {
   std::memcpy(B + destination, P(1), 4);
   NEXT();
 }
+L_ReturnLocal:
+  // The result is a local of the function: operand 1 needs no mode test.
+  if (!kStorePointers) {
+    p1 = B + static_cast<uint32_t>(F + in->addr[1]);
+    goto store_result_return;
+  }
 L_StoreResultReturn: {
   RESOLVE_OPERAND_1();
+store_result_return:
   const uint32_t destination = LoadU(B + static_cast<uint32_t>(F + U(in->value[0])));
   std::memcpy(B + destination, P(1), 4);
   if (countdown == 0) [[unlikely]] NEXT();

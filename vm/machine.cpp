@@ -70,6 +70,18 @@ inline uint32_t LoadU(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); ret
 inline float LoadF(const uint8_t* p) { float v; std::memcpy(&v, p, 4); return v; }
 inline void StoreI(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 inline void StoreU(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+// Zeroes the cells of a new frame after its arguments. Most functions have a local or two
+// besides their arguments: those take direct stores rather than a memset call.
+__attribute__((always_inline)) inline void ZeroFrameTail(uint8_t* p, uint32_t bytes) {
+  if (bytes == 4) {
+    StoreU(p, 0);
+  } else if (bytes == 8) {
+    StoreU(p, 0);
+    StoreU(p + 4, 0);
+  } else if (bytes) {
+    std::memset(p, 0, bytes);
+  }
+}
 inline void StoreF(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
 inline int32_t RawI(const uint8_t* rec, int at, int i) { return LoadI(rec + at + 4 * i); }
 
@@ -1607,17 +1619,7 @@ L_PassArgsCall: {
   // The call: the frame after the arguments is zeroed, the return pushed.
   const uint32_t newTop = top + U(frameSize);
   if (argsEnd <= newTop) {
-    const uint32_t bytes = newTop - argsEnd;
-    uint8_t* const zero = B + argsEnd;
-    // Most functions have a local or two besides their arguments.
-    if (bytes == 4) {
-      StoreU(zero, 0);
-    } else if (bytes == 8) {
-      StoreU(zero, 0);
-      StoreU(zero + 4, 0);
-    } else if (bytes) {
-      std::memset(zero, 0, bytes);
-    }
+    ZeroFrameTail(B + argsEnd, newTop - argsEnd);
   }
   stackTop_ = T = newTop;
   returnStack_[D] = PC;
@@ -1681,16 +1683,7 @@ L_Call: {
   if (frameSize >= 0 && newTop <= static_cast<int64_t>(stackEnd_) - kStackMargin) [[likely]] {
     // No growth: zero the frame after the arguments, push the return.
     if (argsEndSet_ && argsEnd_ >= top && static_cast<int64_t>(argsEnd_) <= newTop) {
-      const uint32_t bytes = static_cast<uint32_t>(newTop - argsEnd_);
-      uint8_t* const zero = B + argsEnd_;
-      if (bytes == 4) {
-        StoreU(zero, 0);
-      } else if (bytes == 8) {
-        StoreU(zero, 0);
-        StoreU(zero + 4, 0);
-      } else if (bytes) {
-        std::memset(zero, 0, bytes);
-      }
+      ZeroFrameTail(B + argsEnd_, static_cast<uint32_t>(newTop - argsEnd_));
     }
     stackTop_ = T = static_cast<uint32_t>(newTop);
     returnStack_[D] = PC;

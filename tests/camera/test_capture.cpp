@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/commands/command_table.h"
 #include "engine/core/report.h"
 #include "engine/image/image.h"
 #include "engine/image/image_capture.h"
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "platform/camera_v4l2.h"
+#include "tests/support/command_bindings.h"
 
 namespace {
 
@@ -129,19 +129,10 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST(CameraCommands, BoundToTheirOpcodes) {
-  struct Case {
-    int opcode;
-    const char* name;
-    char result;
-  };
-  for (const Case& c : {Case{855, "ShowImageCaptureScreen", 'i'}, Case{856, "IsCapturingImage", 'i'},
-                        Case{857, "GetCapturedImage", 'i'}, Case{978, "GetCameraExists", 'i'}}) {
-    const ZYR::CommandInfo* info = ZYR::FindCommand(c.opcode);
-    ASSERT_NE(info, nullptr) << c.opcode;
-    EXPECT_STREQ(info->name, c.name);
-    EXPECT_EQ(info->result, c.result);
-    EXPECT_STREQ(info->args, "");
-  }
+  ZYR::TestSupport::ExpectCommandBindings({{855, "ShowImageCaptureScreen", 'i', ""},
+                                           {856, "IsCapturingImage", 'i', ""},
+                                           {857, "GetCapturedImage", 'i', ""},
+                                           {978, "GetCameraExists", 'i', ""}});
 }
 
 TEST(CaptureLayout, ButtonsSitInTheBottomStrip) {

@@ -3,17 +3,12 @@
 
 #include <cstring>
 
-#include "engine/commands/command_table.h"
+#include "tests/support/command_bindings.h"
 
 namespace {
 
 TEST(FileOpcodes, EveryFileCommandSitsAtItsOpcode) {
-  struct Binding {
-    int opcode;
-    const char* name;
-    char result;
-    const char* args;
-  } bindings[] = {
+  ZYR::TestSupport::ExpectCommandBindings({
       {626, "GetWritePath", 's', ""},     {627, "DeleteFile", 'v', "s"},      {628, "GetFileExists", 'i', "s"},
       {629, "OpenToWrite", 'i', "si"},    {631, "OpenToWrite", 'v', "isi"},   {632, "OpenToWrite", 'v', "is"},
       {633, "OpenToWrite", 'i', "s"},     {634, "OpenToRead", 'i', "s"},      {635, "OpenToRead", 'v', "is"},
@@ -26,14 +21,7 @@ TEST(FileOpcodes, EveryFileCommandSitsAtItsOpcode) {
       {887, "GetCurrentDir", 's', ""},    {888, "GetFolder", 's', ""},        {889, "SetFolder", 'i', "s"},
       {975, "SetRawWritePath", 'v', "s"}, {976, "MakeFolder", 'i', "s"},      {977, "DeleteFolder", 'v', "s"},
       {1017, "WriteByte", 'v', "ii"},     {1018, "ReadByte", 'i', "i"},       {1230, "GetReadPath", 's', ""},
-  };
-  for (const Binding& b : bindings) {
-    const ZYR::CommandInfo* c = ZYR::FindCommand(b.opcode);
-    ASSERT_NE(c, nullptr) << b.opcode;
-    EXPECT_STREQ(c->name, b.name) << b.opcode;
-    EXPECT_EQ(c->result, b.result) << b.opcode;
-    EXPECT_STREQ(c->args, b.args) << b.opcode;
-  }
+  });
 }
 
 }  // namespace

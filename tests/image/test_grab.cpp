@@ -20,6 +20,7 @@
 #include "engine/render/debug_lines.h"
 #include "engine/render/gl_api.h"
 #include "engine/sprite/sprite_commands.h"
+#include "tests/support/command_bindings.h"
 #include "tests/support/screen_engine.h"
 
 namespace {
@@ -39,22 +40,10 @@ ZYR::DisplayState WideWindow() {
 }
 
 TEST(ImageAcquireOpcodes, EachCommandSitsAtItsOpcode) {
-  struct Binding {
-    int opcode;
-    const char* name;
-    char result;
-    const char* args;
-  } bindings[] = {
+  ZYR::TestSupport::ExpectCommandBindings({
       {847, "GetImage", 'i', "ffff"},        {848, "GetImage", 'v', "iffff"}, {852, "ShowChooseImageScreen", 'i', ""},
       {853, "IsChoosingImage", 'i', ""},     {854, "GetChosenImage", 'i', ""}, {860, "PrintImage", 'v', "if"},
-  };
-  for (const Binding& b : bindings) {
-    const ZYR::CommandInfo* c = ZYR::FindCommand(b.opcode);
-    ASSERT_NE(c, nullptr) << b.opcode;
-    EXPECT_STREQ(c->name, b.name) << b.opcode;
-    EXPECT_EQ(c->result, b.result) << b.opcode;
-    EXPECT_STREQ(c->args, b.args) << b.opcode;
-  }
+  });
 }
 
 TEST(GrabRect, VirtualRectanglesMapToBottomUpDevicePixels) {

@@ -19,6 +19,7 @@
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
+#include "vm/memory/machine_memory.h"
 
 namespace zyr_image_test {
 
@@ -43,6 +44,13 @@ inline std::string ReadAll(const std::string& path) {
 inline void WriteAll(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The text a command returned, copied out, and its machine-memory block freed.
+inline std::string TakeText(char* text) {
+  std::string out = text ? text : "";
+  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
+  return out;
 }
 
 inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }

@@ -1,17 +1,10 @@
 // Operations on pixels: channel masks, transparent colour, copies, saving, file names.
 #include "image_fixture.h"
-#include "vm/memory/machine_memory.h"
 
 namespace zyr_image_test {
 namespace {
 
 using ZYR::Images;
-
-std::string Take(char* text) {
-  std::string out = text ? text : "";
-  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
-  return out;
-}
 
 TEST_F(ImageTest, MaskCopiesOneChannelWithOffsets) {
   // Source red channel = 20 * column.
@@ -134,8 +127,8 @@ TEST_F(ImageTest, SaveImageRoundTrips) {
   EXPECT_EQ(TakeError(), "Failed to save image 1 - cannot write an image of that type: x.tga");
   EXPECT_FALSE(Exists(W + "x.tga"));
 
-  EXPECT_EQ(Take(ZYR::GetImageFilename(1)), "src.png");
-  EXPECT_EQ(Take(ZYR::GetImageFilename(8)), "");
+  EXPECT_EQ(TakeText(ZYR::GetImageFilename(1)), "src.png");
+  EXPECT_EQ(TakeText(ZYR::GetImageFilename(8)), "");
   EXPECT_EQ(TakeError(), "Failed to get file name for image 8 - image does not exist ");
 }
 

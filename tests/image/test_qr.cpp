@@ -6,18 +6,11 @@
 #include "engine/image/qr_decoder.h"
 #include "engine/image/qr_encoder.h"
 #include "image_fixture.h"
-#include "vm/memory/machine_memory.h"
 
 namespace zyr_image_test {
 namespace {
 
 using ZYR::Images;
-
-std::string Take(char* text) {
-  std::string out = text ? text : "";
-  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
-  return out;
-}
 
 // Standard output of a shell command (stderr dropped: zbarimg prints D-Bus noise there).
 std::string Output(const std::string& command) {
@@ -151,7 +144,7 @@ TEST_F(QRTest, EveryVersionReadsBack) {
     text[0] = char('0' + v % 10);  // no two alike
     const int id = ZYR::EncodeQRCode(text.c_str(), level);
     ASSERT_EQ(ZYR::GetImageWidth(id), float((4 * v + 17) * 10 + 20)) << v;
-    EXPECT_EQ(Take(ZYR::DecodeQRCode(id)), text) << v;
+    EXPECT_EQ(TakeText(ZYR::DecodeQRCode(id)), text) << v;
     const std::string name = "v" + std::to_string(v) + ".png";
     ZYR::SaveImage(id, name.c_str());
     ZYR::DeleteImage(id);
@@ -256,24 +249,24 @@ TEST_F(QRTest, DecodesQrencodeSymbols) {
           "/in.dat' -o '" + W + name + "'");
     ZYR::LoadImage(id, name.c_str());
     ASSERT_EQ(TakeError(), "");
-    EXPECT_EQ(Take(ZYR::DecodeQRCode(id)), c.text);
+    EXPECT_EQ(TakeText(ZYR::DecodeQRCode(id)), c.text);
     ++id;
   }
   // Our own symbols read back too, at every level.
   for (int level = 0; level < 4; ++level) {
     const int own = ZYR::EncodeQRCode("round trip", level);
-    EXPECT_EQ(Take(ZYR::DecodeQRCode(own)), "round trip");
+    EXPECT_EQ(TakeText(ZYR::DecodeQRCode(own)), "round trip");
   }
 
   // No symbol: the empty text and no error.
   Magick("-size 120x90 gradient:red-blue PNG24:'" + W + "plain.png'");
   ZYR::LoadImage(50, "plain.png");
-  EXPECT_EQ(Take(ZYR::DecodeQRCode(50)), "");
+  EXPECT_EQ(TakeText(ZYR::DecodeQRCode(50)), "");
   ZYR::CopyImage(51, 50, 0, 0, 0, 10);  // no area at all
-  EXPECT_EQ(Take(ZYR::DecodeQRCode(51)), "");
+  EXPECT_EQ(TakeText(ZYR::DecodeQRCode(51)), "");
   EXPECT_EQ(TakeError(), "");
 
-  EXPECT_EQ(Take(ZYR::DecodeQRCode(77)), "");
+  EXPECT_EQ(TakeText(ZYR::DecodeQRCode(77)), "");
   EXPECT_EQ(TakeError(), "Failed to decode QR image 77 - image does not exist ");
 }
 

@@ -117,6 +117,24 @@ TEST_F(ImageTest, SaveImageRoundTrips) {
       for (size_t i = 0; i < got.rgba.size(); i += 4)
         for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])));
       EXPECT_LE(worst, 24);  // lossy, on a smooth gradient
+      // The file decodes the same through djpeg (an independent decoder) as through our loader.
+      Shell("djpeg -pnm -outfile '" + tmp + "/c.ppm' '" + saved + "'");
+      std::istringstream ppm(ReadAll(tmp + "/c.ppm"));
+      std::string magic;
+      int w = 0, h = 0, maxval = 0;
+      ppm >> magic >> w >> h >> maxval;
+      ppm.get();
+      ASSERT_EQ(magic, "P6");
+      std::string rgb((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
+      ZYR::LoadImage(2, name);
+      const std::vector<uint8_t> ours = Pixels(2);
+      ASSERT_EQ(size_t(w) * h * 3, rgb.size());
+      ASSERT_EQ(size_t(w) * h * 4, ours.size());
+      int apart = 0;
+      for (size_t p = 0; p < size_t(w) * h; ++p)
+        for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(int(ours[p * 4 + c]) - int(uint8_t(rgb[p * 3 + c]))));
+      EXPECT_LE(apart, 2);
+      ZYR::DeleteImage(2);
     }
   }
   ZYR::SaveImage(1, "");

@@ -22,7 +22,7 @@ PACKAGES=(
   # shader source validation
   glslang-tools
   # test peers
-  python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs
+  python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
   # benchmark peers and fuzzing
   lua5.4 luajit clang love
 )

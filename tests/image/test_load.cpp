@@ -97,6 +97,45 @@ TEST_F(ImageTest, GifFirstFrameOnTransparentCanvas) {
   }
 }
 
+// Files written by netpbm rather than ImageMagick: a 13x9 picture of 12 colours (so the 4- and
+// 8-bit palette forms hold it exactly) made by the test, converted by ppmtobmp and pnmtopng, must
+// load pixel for pixel.
+TEST_F(ImageTest, NetpbmFilesLoadExactly) {
+  const int w = 13, h = 9;
+  const uint8_t palette[12][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},    {0, 255, 0},
+                                  {0, 0, 255},   {255, 255, 0},   {0, 255, 255},  {255, 0, 255},
+                                  {128, 64, 32}, {32, 128, 64},   {64, 32, 128},  {200, 150, 100}};
+  std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+  std::vector<uint8_t> want;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* c = palette[(x * 3 + y * 5) % 12];
+      ppm.append(reinterpret_cast<const char*>(c), 3);
+      want.insert(want.end(), {c[0], c[1], c[2], 255});
+    }
+  WriteAll(tmp + "/p.ppm", ppm);
+  const struct {
+    const char* file;
+    const char* command;
+  } cases[] = {
+      {"n24.bmp", "ppmtobmp -bpp 24"},
+      {"n8.bmp", "ppmtobmp -bpp 8"},
+      {"n4.bmp", "ppmtobmp -bpp 4"},
+      {"n.png", "pnmtopng"},
+  };
+  int id = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Shell(std::string(c.command) + " '" + tmp + "/p.ppm' >'" + W + c.file + "'");
+    ZYR::LoadImage(id, c.file);
+    EXPECT_EQ(TakeError(), "");
+    ASSERT_EQ(ZYR::GetImageWidth(id), float(w));
+    ASSERT_EQ(ZYR::GetImageHeight(id), float(h));
+    EXPECT_EQ(Pixels(id), want);
+    ++id;
+  }
+}
+
 TEST_F(ImageTest, AlphaRules) {
   // Black transparency replaces alpha: pure black clear, everything else opaque.
   Magick("-size 4x1 xc:black -fill 'rgba(10,0,0,0.5)' -draw 'point 1,0' -fill 'rgb(0,0,1)' -draw 'point 2,0' "

@@ -331,6 +331,11 @@ int Machine::CurrentLine() const {
   return pc < lines_.size() ? lines_[pc] : 0;
 }
 
+const char* Machine::StringConstant(int i) const {
+  if (i < 0 || i >= stringCount_) return "";
+  return TextAt(LoadU(MM::At(strings_ + 4u * static_cast<uint32_t>(i))));
+}
+
 int32_t Machine::GlobalInt(uint32_t offset) const { return LoadI(MM::At(globals_ + offset)); }
 float Machine::GlobalFloat(uint32_t offset) const { return LoadF(MM::At(globals_ + offset)); }
 const char* Machine::GlobalText(uint32_t offset) const { return TextAt(LoadU(MM::At(globals_ + offset))); }
@@ -488,15 +493,22 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!strings_) return Fail(kNoMemory);
     MM::MakePermanent(strings_);
     size_t at = static_cast<size_t>(stringOffset);
+    // Empty constants share one permanent text: constants are never written or freed, and a
+    // file claiming millions of them (its missing tail reads as zero lengths) loads quickly.
+    uint32_t emptyText = 0;
     for (int32_t i = 0; i < stringCount; ++i) {
       if (at + 4 > blockSize) return Fail(kNoFile);
       const int32_t length = LoadI(raw_.data() + at);
       at += 4;
       if (length < 0 || static_cast<size_t>(length) > blockSize - at) return Fail(kNoFile);
-      char* text = CopyText(reinterpret_cast<const char*>(raw_.data() + at), static_cast<size_t>(length));
-      if (!text) return Fail(kNoMemory);
-      const uint32_t offset = MM::OffsetOf(text);
-      MM::MakePermanent(offset);
+      uint32_t offset = length == 0 ? emptyText : 0;
+      if (!offset) {
+        char* text = CopyText(reinterpret_cast<const char*>(raw_.data() + at), static_cast<size_t>(length));
+        if (!text) return Fail(kNoMemory);
+        offset = MM::OffsetOf(text);
+        MM::MakePermanent(offset);
+        if (length == 0) emptyText = offset;
+      }
       StoreU(MM::At(strings_ + 4u * static_cast<uint32_t>(i)), offset);
       at += static_cast<size_t>(length);
     }

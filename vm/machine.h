@@ -98,6 +98,7 @@ class Machine {
   int IncludeCount() const { return static_cast<int>(includeLines_.size()); }
   int IncludeStartLine(int i) const;
   const char* IncludeName(int i) const;  // "" for an index out of range
+  const char* StringConstant(int i) const;  // "" for an index out of range
 
   // Global cells, for tests and tools. Offsets wrap like the machine's own addressing.
   int32_t GlobalInt(uint32_t offset) const;

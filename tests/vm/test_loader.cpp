@@ -138,6 +138,40 @@ TEST(Loader, EmptyStringConstantIsAnEmptyText) {
   EXPECT_STREQ(m.GlobalText(12), "");
 }
 
+TEST(Loader, EmptyConstantsStayEmptyWhateverCellsDoWithThem) {
+  // Empty constants may share one text: texts built from them in cells must never reach it.
+  Machine m;
+  Program p;
+  const int e1 = p.AddString("");
+  const int x = p.AddString("x");
+  const int e2 = p.AddString("");
+  p.Add(215, {GT(0), GT(0), Str(e1)});
+  p.Add(85, {GT(0), GT(0), Str(x)});   // a = a + "x"
+  p.Add(85, {GT(4), Str(e2), Str(x)});  // b = "" + "x"
+  p.Add(215, {GT(8), GT(8), Str(e2)});
+  p.Add(85, {GT(12), Str(e1), Str(e2)});  // d = "" + ""
+  RunOneSlice(m, p);
+  EXPECT_STREQ(m.GlobalText(0), "x");
+  EXPECT_STREQ(m.GlobalText(4), "x");
+  EXPECT_STREQ(m.GlobalText(8), "");
+  EXPECT_STREQ(m.GlobalText(12), "");
+  EXPECT_STREQ(m.StringConstant(e1), "");
+  EXPECT_STREQ(m.StringConstant(e2), "");
+}
+
+TEST(Loader, AShortFileClaimingMillionsOfEmptyConstantsLoads) {
+  // Two million constants, all past the end of a short file: each reads as an empty text.
+  std::vector<uint8_t> bytes(28, 0);
+  Put(bytes, 8, 16);                // globals
+  Put(bytes, 12, 2000000);          // constants
+  Put(bytes, 16, 300);              // they start after the first record
+  Put(bytes, 20, 2000000 * 4 + 300);  // a code block that holds them
+  Machine m;
+  ASSERT_TRUE(m.LoadFromBytes(bytes.data(), bytes.size())) << ZYR::LastErrorText();
+  EXPECT_STREQ(m.StringConstant(0), "");
+  EXPECT_STREQ(m.StringConstant(1999999), "");
+}
+
 TEST(Loader, SecondProgramStartsFresh) {
   Machine m;
   Program p;

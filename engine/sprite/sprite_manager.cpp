@@ -225,11 +225,7 @@ void cSpriteMgr::ClearAll() {
     monotone[l] = true;
   }
   pending.clear();
-  positions = {};
-  texcoords = {};
-  colours = {};
-  indices = {};
-  capacity = 0;
+  batch.Release();
 }
 
 // ---- Maintenance ----------------------------------------------------------------------------
@@ -297,25 +293,7 @@ void cSpriteMgr::Maintain() {
   for (cSpriteMgrNode* n : toPlace) Place(n);
 }
 
-void cSpriteMgr::EnsureCapacity(int quads) {
-  quads = std::min(quads, kMaxBatchQuads);
-  if (quads <= capacity) return;
-  positions.resize(static_cast<size_t>(quads) * 12);
-  texcoords.resize(static_cast<size_t>(quads) * 8);
-  colours.resize(static_cast<size_t>(quads) * 16);
-  indices.resize(static_cast<size_t>(quads) * 6);
-  for (int k = capacity; k < quads; ++k) {
-    uint16_t* ix = &indices[static_cast<size_t>(k) * 6];
-    const uint16_t b = static_cast<uint16_t>(k * 4);
-    ix[0] = b;
-    ix[1] = static_cast<uint16_t>(b + 1);
-    ix[2] = static_cast<uint16_t>(b + 2);
-    ix[3] = static_cast<uint16_t>(b + 2);
-    ix[4] = static_cast<uint16_t>(b + 1);
-    ix[5] = static_cast<uint16_t>(b + 3);
-  }
-  capacity = quads;
-}
+void cSpriteMgr::EnsureCapacity(int quads) { batch.Reserve(static_cast<uint32_t>(std::min(quads, kMaxBatchQuads))); }
 
 // ---- Update and drawing ---------------------------------------------------------------------
 
@@ -343,14 +321,12 @@ int cSpriteMgr::DrawPass(Pass pass) {
 
 void cSpriteMgr::BindAttributes(cShader* shader) {
   shader->Use();
-  shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, 0, positions.data());
-  shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, 0, true, colours.data());
-  shader->SetAttribFloat(shader->GetAttribLocation("uv"), 2, 0, texcoords.data());
+  batch.Bind(shader);
 }
 
 void cSpriteMgr::FlushBatch(cShader* shader, int& count) {
   if (count == 0) return;
-  shader->DrawIndices(count * 6, indices.data());
+  batch.Draw(shader, static_cast<uint32_t>(count));
   DrawCounters::SpriteManagerCounts& counts = DrawCounters::SpriteManager();
   counts.quadCount += count;
   ++counts.drawCalls;
@@ -359,7 +335,7 @@ void cSpriteMgr::FlushBatch(cShader* shader, int& count) {
 
 int cSpriteMgr::DrawList(int list, bool blended) {
   cSpriteMgrNode* node = heads[list];
-  if (!node || capacity == 0) return 0;
+  if (!node || batch.Capacity() == 0) return 0;
   Renderer::BindVertexBuffer(0);
   cShader* current = nullptr;
   if (node->kind == cSpriteMgrItem::kSprite) current = AsSprite(node)->GetShader();
@@ -412,8 +388,8 @@ int cSpriteMgr::DrawList(int list, bool blended) {
           std::memcpy(currentClip, clip, sizeof clip);
         }
       }
-      s->GetCorners(&positions[static_cast<size_t>(count) * 12], &texcoords[static_cast<size_t>(count) * 8],
-                    &colours[static_cast<size_t>(count) * 16]);
+      const uint32_t q = static_cast<uint32_t>(count);
+      s->GetCorners(batch.Positions(q), batch.UVs(q), batch.Colours(q));
       ++count;
       ++drawn;
       DrawCounters::AddSpritePixels(s->width, s->height, d.deviceWidth, d.deviceHeight, d.virtualWidth,

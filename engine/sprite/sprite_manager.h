@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/quad_batch.h"
+
 namespace ZYR {
 
 class cShader;
@@ -89,7 +91,7 @@ class cSpriteMgr {
   // Inspection (tests, statistics).
   const cSpriteMgrNode* ListHead(int list) const { return heads[list]; }
   int ListSize(int list) const { return sizes[list]; }
-  int Capacity() const { return capacity; }
+  int Capacity() const { return static_cast<int>(batch.Capacity()); }
 
  private:
   struct Pass {
@@ -114,11 +116,7 @@ class cSpriteMgr {
   void FlushBatch(cShader* shader, int& count);
   void BindAttributes(cShader* shader);
 
-  std::vector<float> positions;   // 12 per quad
-  std::vector<float> texcoords;   // 8 per quad
-  std::vector<uint8_t> colours;   // 16 per quad
-  std::vector<uint16_t> indices;  // 6 per quad
-  int capacity = 0;
+  QuadBatch batch;
   bool sortTextures = false;
   bool sortDepth = false;
   bool sortTransparentDepth = true;

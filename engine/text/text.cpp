@@ -64,25 +64,7 @@ cText::~cText() {
   TextSystem::SweepRetiredDefaults();
 }
 
-void cText::EnsureBuffers(uint32_t count) {
-  const uint32_t want = std::min(count, kMaxGlyphsPerDraw);
-  if (want <= slots) return;
-  positions.resize(static_cast<size_t>(want) * 12);
-  uvs.resize(static_cast<size_t>(want) * 8);
-  colours.resize(static_cast<size_t>(want) * 16);
-  indices.resize(static_cast<size_t>(want) * 6);
-  for (uint32_t k = 0; k < want; ++k) {
-    uint16_t* ix = &indices[static_cast<size_t>(k) * 6];
-    const uint16_t b = static_cast<uint16_t>(k * 4);
-    ix[0] = b;
-    ix[1] = static_cast<uint16_t>(b + 1);
-    ix[2] = static_cast<uint16_t>(b + 2);
-    ix[3] = static_cast<uint16_t>(b + 2);
-    ix[4] = static_cast<uint16_t>(b + 1);
-    ix[5] = static_cast<uint16_t>(b + 3);
-  }
-  slots = want;
-}
+void cText::EnsureBuffers(uint32_t count) { batch.Reserve(count); }
 
 void cText::CreateGlyph(uint32_t index) {
   if (frameTable.empty()) BuildFrames(false), BuildFrames(true);
@@ -564,6 +546,7 @@ void cText::Draw() {
 }
 
 int cText::DrawBatch(cImage* font, bool extended, cShader* shader) {
+  const uint32_t slots = batch.Capacity();
   if (!font || slots == 0) return 0;
   const unsigned texture = font->GetTextureID();
   const uint32_t n = std::min(text.GetLength(), capacity);
@@ -571,11 +554,9 @@ int cText::DrawBatch(cImage* font, bool extended, cShader* shader) {
   uint32_t j = 0;
   auto flush = [&] {
     if (j == 0) return;
-    shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, 0, positions.data());
-    shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, 0, true, colours.data());
-    shader->SetAttribFloat(shader->GetAttribLocation("uv"), 2, 0, uvs.data());
+    batch.Bind(shader);
     Renderer::BindTexture(texture, 0);
-    shader->DrawIndices(static_cast<int>(j * 6), indices.data());
+    batch.Draw(shader, j);
     ++calls;
     j = 0;
   };
@@ -584,8 +565,7 @@ int cText::DrawBatch(cImage* font, bool extended, cShader* shader) {
     if (isExtended != extended) continue;
     cSprite* g = glyphs[i].get();
     if (!g->image || g->image->GetTextureID() != texture || !g->IsOnScreen()) continue;
-    g->GetCorners(&positions[static_cast<size_t>(j) * 12], &uvs[static_cast<size_t>(j) * 8],
-                  &colours[static_cast<size_t>(j) * 16]);
+    g->GetCorners(batch.Positions(j), batch.UVs(j), batch.Colours(j));
     // Past 16384 glyphs the batch is drawn and the buffers start again, so that vertex
     // numbers stay within 16 bits.
     if (++j == slots) flush();

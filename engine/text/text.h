@@ -25,6 +25,7 @@
 #include "engine/core/cstring.h"
 #include "engine/core/id_registry.h"
 #include "engine/image/image.h"
+#include "engine/render/quad_batch.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
 #include "engine/text/text_internal.h"
@@ -33,7 +34,7 @@ namespace ZYR {
 
 class cText final : public cSpriteMgrItem, public cImageUser {
  public:
-  static constexpr uint32_t kMaxGlyphsPerDraw = 16384;  // 4 vertices each: 65536 16-bit indices
+  static constexpr uint32_t kMaxGlyphsPerDraw = QuadBatch::kIndexLimit;
   static constexpr int kAsciiFrames = 96;
   static constexpr int kFrameCount = 224;
 
@@ -175,11 +176,7 @@ class cText final : public cSpriteMgrItem, public cImageUser {
   float maxWidth = 0;
   uint32_t lineCount = 0;
   float scissorX1 = 0, scissorY1 = 0, scissorX2 = 0, scissorY2 = 0;
-  std::vector<float> positions;    // 12 per slot
-  std::vector<float> uvs;          // 8 per slot
-  std::vector<uint8_t> colours;    // 16 per slot
-  std::vector<uint16_t> indices;   // 6 per slot
-  uint32_t slots = 0;
+  QuadBatch batch;  // one quad per glyph drawn
   bool depthChanged = false;
   cImage* fontImage = nullptr;
   cImage* const* fontGlyphs = nullptr;

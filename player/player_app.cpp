@@ -12,8 +12,8 @@
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
 #include "engine/text/text.h"
+#include "platform/base/paths.h"
 #include "platform/message_box.h"
-#include "platform/paths.h"
 #include "platform/window.h"
 #include "player/error_text.h"
 

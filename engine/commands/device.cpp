@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/commands/command_lists.h"
-#include "engine/core/connectivity.h"
 #include "engine/core/device_name.h"
 #include "engine/core/display.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
+#include "platform/base/connectivity.h"
 #include "platform/spawn.h"
 #include "platform/window.h"
 
@@ -76,7 +76,7 @@ char* LanguageCode() {
   return CopyText(LanguageOfLocale(locale).c_str());
 }
 
-int InternetConnected() { return HasDefaultRoute() ? 1 : 0; }
+int InternetConnected() { return Platform::HasDefaultRoute() ? 1 : 0; }
 
 void OpenURL(const char* url) {
   if (!*url) return;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/builtin_fonts.h"
 #include "engine/files/file_paths.h"
-#include "platform/paths.h"
+#include "engine/image/builtin_fonts.h"
+#include "platform/base/paths.h"
 
 namespace ZYR {
 

@@ -6,7 +6,7 @@
 #include "engine/core/cstring.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 
 namespace ZYR {
 

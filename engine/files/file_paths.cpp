@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/report.h"
+#include "platform/base/paths.h"
 #include "platform/confirm_box.h"
 #include "platform/open_file_dialog.h"
-#include "platform/paths.h"
 
 namespace ZYR::Files {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/report.h"
 #include "engine/image/image.h"
+#include "platform/base/paths.h"
 #include "platform/open_file_dialog.h"
-#include "platform/paths.h"
 
 namespace ZYR {
 

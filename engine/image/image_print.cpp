@@ -1,15 +1,11 @@
 // Page layout, page composition and the print job.
 #include "engine/image/image_print.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "engine/image/image_encode.h"
+#include "platform/base/temp_file.h"
 #include "platform/printer.h"
 
 namespace ZYR {
@@ -87,28 +83,19 @@ PrintOutcome PrintPicture(const uint8_t* rgba, int imageWidth, int imageHeight, 
     if (error) *error = "the page could not be encoded";
     return PrintOutcome::Failed;
   }
-  char path[] = "/tmp/zyr-print-XXXXXX.png";
-  const int fd = mkstemps(path, 4);
-  if (fd < 0) {
+  // The print service has its own copy once the job is accepted; the file goes when `pageFile` does.
+  Platform::TempFile pageFile;
+  const Platform::TempFile::Result written = pageFile.Write("zyr-print-", ".png", png.data(), png.size());
+  if (written == Platform::TempFile::Result::NotCreated) {
     if (error) *error = "no temporary file for the page";
     return PrintOutcome::Failed;
   }
-  size_t written = 0;
-  while (written < png.size()) {
-    const ssize_t n = write(fd, png.data() + written, png.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += size_t(n);
-  }
-  close(fd);
   bool printed = false;
-  if (written == png.size()) {
-    printed = Platform::PrintFileOnPrinter(printer.name, path, "Image", error);
+  if (written == Platform::TempFile::Result::Written) {
+    printed = Platform::PrintFileOnPrinter(printer.name, pageFile.Path(), "Image", error);
   } else if (error) {
     *error = "the page could not be written";
   }
-  // The print service has its own copy once the job is accepted.
-  unlink(path);
   return printed ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 

@@ -1,5 +1,5 @@
 // Helpers shared by the command tests: taking machine texts back, running an independent oracle
-// program (python3, coreutils) and scratch folders.
+// program (python3, coreutils); scratch folders come from tests/support.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "vm/memory/machine_memory.h"
 
 namespace ZYR::TestSupport {
@@ -45,19 +46,5 @@ inline std::vector<std::string> Python(const std::string& script) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-// A fresh empty folder under the system's temporary folder, removed with the object.
-struct ScratchDir {
-  std::filesystem::path path;
-  explicit ScratchDir(const std::string& tag) {
-    char pattern[256];
-    std::snprintf(pattern, sizeof pattern, "%s/zyr_%s_XXXXXX", std::filesystem::temp_directory_path().c_str(), tag.c_str());
-    path = mkdtemp(pattern);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
 
 }  // namespace ZYR::TestSupport

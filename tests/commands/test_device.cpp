@@ -15,11 +15,11 @@
 
 #include "engine/commands/command_table.h"
 #include "engine/commands/device.h"
-#include "engine/core/connectivity.h"
 #include "engine/core/device_name.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
 #include "oracle.h"
+#include "platform/base/connectivity.h"
 
 namespace ZYR {
 namespace {
@@ -142,7 +142,7 @@ TEST(Device, ConnectivityFromRouteTables) {
     write("proc/route", header + c.v4);
     write("proc/ipv6_route", c.v6);
     write("sys/eth0/operstate", c.eth0State + "\n");
-    EXPECT_EQ(HasDefaultRoute((dir.path / "proc").string(), (dir.path / "sys").string()), c.connected) << c.v4 << c.v6;
+    EXPECT_EQ(Platform::HasDefaultRoute((dir.path / "proc").string(), (dir.path / "sys").string()), c.connected) << c.v4 << c.v6;
   }
 
   // In a network namespace of its own (loopback only) the machine is not connected.

@@ -1,7 +1,6 @@
 // Zip archives over minizip.
 #include "engine/files/zip/zip_archive.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -15,6 +14,7 @@
 #include "engine/core/report.h"
 #include "engine/files/cfile.h"
 #include "engine/files/file_paths.h"
+#include "platform/base/paths.h"
 
 namespace ZYR {
 
@@ -43,7 +43,7 @@ bool EscapesFolder(const std::string& name) {
   return n >= 3 && name.compare(n - 2, 2, "..") == 0 && (name[n - 3] == '/' || name[n - 3] == '\\');
 }
 
-void RemovePartial(const std::string& target) { ::unlink(Files::MakeWritePath(target.c_str()).c_str()); }
+void RemovePartial(const std::string& target) { Platform::RemoveFile(Files::MakeWritePath(target.c_str())); }
 
 }  // namespace
 

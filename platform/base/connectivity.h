@@ -4,10 +4,10 @@
 #pragma once
 #include <string>
 
-namespace ZYR {
+namespace ZYR::Platform {
 
 // `procNet` and `sysNet` are the folders holding the route tables and the interface states
 // (normally /proc/net and /sys/class/net); tests point them at fixtures.
 bool HasDefaultRoute(const std::string& procNet = "/proc/net", const std::string& sysNet = "/sys/class/net");
 
-}  // namespace ZYR
+}  // namespace ZYR::Platform

@@ -1,11 +1,11 @@
 // Connectivity from the routing table.
-#include "engine/core/connectivity.h"
+#include "platform/base/connectivity.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-namespace ZYR {
+namespace ZYR::Platform {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool HasDefaultRoute(const std::string& procNet, const std::string& sysNet) {
   return HasIPv4Default(procNet, sysNet) || HasIPv6Default(procNet, sysNet);
 }
 
-}  // namespace ZYR
+}  // namespace ZYR::Platform

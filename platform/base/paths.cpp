@@ -1,5 +1,5 @@
 // Host folders and file-system queries through POSIX calls.
-#include "platform/paths.h"
+#include "platform/base/paths.h"
 
 #include <dirent.h>
 #include <pwd.h>

@@ -1,13 +1,10 @@
 // cImage: loading, atlas regions, textures, pixel copies and destruction.
 #include "engine/image/image.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +17,7 @@
 #include "engine/image/image_registry.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
+#include "platform/base/file_read.h"
 
 namespace ZYR {
 
@@ -36,18 +34,8 @@ std::unordered_set<cImage*>& AllImages() {
 // Files larger than this are not images anyone can load.
 constexpr uint64_t kMaxFileSize = 512ull * 1024 * 1024;
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && uint64_t(size) <= kMaxFileSize && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(size_t(size));
-    ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
-  }
-  std::fclose(f);
-  return ok;
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& out) {
+  return Platform::ReadWholeFile(path, kMaxFileSize, &out) == Platform::ReadStatus::Ok;
 }
 
 uint32_t RoundUpPow2(uint32_t v) {
@@ -190,7 +178,7 @@ void cImage::DeleteTexture() {
   if (texture != 0 && gl::Ready()) {
     ForgetTextureInCache();
     GLuint name = texture;
-    glDeleteTextures(1, &name);
+    gl::DeleteTextures(1, &name);
   }
   texture = 0;
   hasMipmaps = false;
@@ -233,7 +221,7 @@ bool cImage::LoadAny(const std::string& file, bool blackTransparent, bool fullPa
   bool found = fullPath ? true : Files::FindFileToRead(file.c_str(), &path);
   if (fullPath) path = file;
   bool isGif = Extension(file) == "gif";
-  const bool read = found && ReadWholeFile(path, bytes);
+  const bool read = found && ReadImageFile(path, bytes);
   if (read) {
     ImageDecode::Format f = ImageDecode::Sniff(bytes.data(), bytes.size());
     if (f != ImageDecode::Format::Unknown) isGif = f == ImageDecode::Format::GIF;
@@ -262,7 +250,7 @@ bool cImage::LoadFile(const std::string& file, bool blackTransparent, bool fullP
   if (picture.rgba.empty()) {
     std::vector<uint8_t> bytes;
     if (knownBytes) bytes.swap(*knownBytes);
-    else if (!ReadWholeFile(path, bytes)) bytes.clear();
+    else if (!ReadImageFile(path, bytes)) bytes.clear();
     if (!ImageDecode::DecodeCodec(bytes.data(), bytes.size(), picture)) {
       Error("Failed to load image: " + path);
       return false;
@@ -292,7 +280,7 @@ bool cImage::LoadGIF(const std::string& file, std::vector<uint8_t>* knownBytes) 
   if (knownBytes) {
     bytes.swap(*knownBytes);
   } else if (!(origin == 1 ? (path = file, true) : Files::FindFileToRead(file.c_str(), &path)) ||
-             !ReadWholeFile(path, bytes)) {
+             !ReadImageFile(path, bytes)) {
     Warning("Failed to load gif image");
     return false;
   }
@@ -369,24 +357,24 @@ void cImage::BuildAlphaMask(const uint8_t* full, uint32_t offX, uint32_t offY) {
 void cImage::CreateTexture(const uint8_t* full) {
   if (!gl::Ready()) return;
   GLuint name = 0;
-  glGenTextures(1, &name);
+  gl::GenTextures(1, &name);
   texture = name;
   Renderer::BindTexture(texture, 0);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   hasMipmaps = settings.generateMipmaps;
   if (hasMipmaps) {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(textureWidth), GLint(textureHeight), GL_RGBA, GL_UNSIGNED_BYTE, full);
+    gl::Build2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(textureWidth), GLint(textureHeight), GL_RGBA, GL_UNSIGNED_BYTE, full);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(textureWidth), GLsizei(textureHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, full);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(textureWidth), GLsizei(textureHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, full);
   }
   minFilter = settings.minFilter;
   magFilter = settings.magFilter;
   wrapU = settings.wrapU;
   wrapV = settings.wrapV;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter == 0 ? GL_NEAREST : GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilterFor(minFilter, hasMipmaps, true));
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapU ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapV ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter == 0 ? GL_NEAREST : GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilterFor(minFilter, hasMipmaps, true));
 }
 
 bool cImage::RebuildTexture() {
@@ -453,7 +441,7 @@ void cImage::LoadRegions() {
   std::vector<uint8_t> bytes;
   if (dot != std::string::npos) {
     const std::string table = name.substr(0, dot) + " subimages.txt";
-    if (Files::FindFileToRead(table.c_str(), &path) && ReadWholeFile(path, bytes)) {
+    if (Files::FindFileToRead(table.c_str(), &path) && ReadImageFile(path, bytes)) {
       size_t start = 0;
       while (start < bytes.size()) {
         size_t end = start;
@@ -539,28 +527,28 @@ void cImage::SetMinFilter(int mode) {
   minFilter = mode;
   if (!texture || !gl::Ready()) return;
   Renderer::BindTexture(texture, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilterFor(mode, hasMipmaps, false));
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilterFor(mode, hasMipmaps, false));
 }
 
 void cImage::SetMagFilter(int mode) {
   magFilter = mode;
   if (!texture || !gl::Ready()) return;
   Renderer::BindTexture(texture, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode == 0 ? GL_NEAREST : GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode == 0 ? GL_NEAREST : GL_LINEAR);
 }
 
 void cImage::SetWrapU(int mode) {
   wrapU = mode;
   if (!texture || !gl::Ready()) return;
   Renderer::BindTexture(texture, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
 }
 
 void cImage::SetWrapV(int mode) {
   wrapV = mode;
   if (!texture || !gl::Ready()) return;
   Renderer::BindTexture(texture, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode ? GL_REPEAT : GL_CLAMP_TO_EDGE);
 }
 
 // ---- Pixels -------------------------------------------------------------------------------
@@ -586,7 +574,7 @@ bool cImage::GetTexturePixels(std::vector<uint8_t>& out) const {
   out.assign(size_t(root->textureWidth) * root->textureHeight * 4, 0);
   Renderer::BindTexture(root->texture, 0);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  gl::GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   return true;
 }
 
@@ -638,10 +626,10 @@ bool cImage::PutPixels(const std::vector<uint8_t>& picture) {
     Renderer::BindTexture(root->texture, 0);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (root->hasMipmaps) {
-      gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(root->textureWidth), GLint(root->textureHeight), GL_RGBA,
+      gl::Build2DMipmaps(GL_TEXTURE_2D, GL_RGBA, GLint(root->textureWidth), GLint(root->textureHeight), GL_RGBA,
                         GL_UNSIGNED_BYTE, full.data());
     } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(startX), GLint(startY), GLsizei(width), GLsizei(height), GL_RGBA,
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, GLint(startX), GLint(startY), GLsizei(width), GLsizei(height), GL_RGBA,
                       GL_UNSIGNED_BYTE, picture.data());
     }
   }

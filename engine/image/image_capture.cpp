@@ -1,8 +1,6 @@
 // The camera capture view and its V4L2 backend.
 #include "engine/image/image_capture.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -175,7 +173,7 @@ class CaptureState final : public cImageUser {
       // A unit that still records the name would skip binding a new texture that reuses it.
       for (int unit = 7; unit >= 0; --unit) Renderer::BindTexture(0, unit);
       GLuint name = texture;
-      glDeleteTextures(1, &name);
+      gl::DeleteTextures(1, &name);
     }
     texture = 0;
     textureWidth = textureHeight = 0;
@@ -271,22 +269,22 @@ void CaptureState::UploadFrame() {
   if (texture == 0 || wantW != textureWidth || wantH != textureHeight) {
     DeletePreviewTexture();
     GLuint name = 0;
-    glGenTextures(1, &name);
+    gl::GenTextures(1, &name);
     texture = name;
     textureWidth = wantW;
     textureHeight = wantH;
     Renderer::BindTexture(texture, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, wantW, wantH, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, wantW, wantH, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     frameChanged = true;
   }
   if (!frameChanged) return;
   Renderer::BindTexture(texture, 0);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+  gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
   frameChanged = false;
 }
 

@@ -2,11 +2,13 @@
 //
 // Shader, buffer and separate-blend entry points are looked up at graphics start through the
 // platform's GL proc lookup (LoadGLEntryPoints); the OpenGL 1.1 ones come from the GL library
-// itself. Every call the engine makes goes through this table, so a test can watch or replace
-// any of them.
+// itself, and mipmap building from GLU. Every call the engine makes goes through this table, so a
+// test can watch or replace any of them; a subsystem that needs a call not listed here adds it
+// here rather than calling OpenGL itself.
 #pragma once
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <string>
 
@@ -55,7 +57,7 @@ namespace ZYR::gl {
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, "glDeleteBuffers")                 \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture, "glActiveTexture")
 
-// Entry points of OpenGL 1.1, exported by the GL library.
+// Entry points of OpenGL 1.1 exported by the GL library, and GLU's mipmap builder.
 #define ZYR_GL_LINKED(X)                                           \
   X(Enable, glEnable) X(Disable, glDisable)                        \
   X(BlendFunc, glBlendFunc) X(DepthMask, glDepthMask)              \
@@ -68,7 +70,14 @@ namespace ZYR::gl {
   X(Finish, glFinish) X(ReadPixels, glReadPixels)                  \
   X(GetIntegerv, glGetIntegerv) X(GetString, glGetString)          \
   X(GetError, glGetError) X(PixelStorei, glPixelStorei)            \
-  X(ReadBuffer, glReadBuffer)
+  X(ReadBuffer, glReadBuffer)                                      \
+  /* textures (bound with BindTexture above) */                    \
+  X(GenTextures, glGenTextures) X(DeleteTextures, glDeleteTextures) \
+  X(TexImage2D, glTexImage2D) X(TexSubImage2D, glTexSubImage2D)    \
+  X(TexParameteri, glTexParameteri)                                \
+  X(GetTexParameteriv, glGetTexParameteriv)                        \
+  X(GetTexImage, glGetTexImage)                                    \
+  X(Build2DMipmaps, gluBuild2DMipmaps)
 
 #define ZYR_GL_DECLARE_LOOKED_UP(type, member, name) extern type member;
 ZYR_GL_LOOKED_UP(ZYR_GL_DECLARE_LOOKED_UP)

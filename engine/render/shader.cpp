@@ -10,6 +10,7 @@
 #include "engine/files/file_paths.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
+#include "platform/base/file_read.h"
 #include "platform/message_box.h"
 
 namespace ZYR {
@@ -21,19 +22,14 @@ cShader* shaderList = nullptr;
 const char* const kBuiltInNames[] = {"zyr_World", "zyr_WorldNormal", "zyr_View", "zyr_Ortho",
                                      "zyr_Proj", "zyr_ViewProj", "zyr_WorldViewProj", "zyr_WorldOrtho"};
 
+// Shader sources longer than this are not sources anyone wrote.
+constexpr uint64_t kMaxSourceSize = 16u << 20;
+
 // Reads a program file (write area first, then read area) whole.
-bool ReadWholeFile(const char* path, std::string& out) {
+bool ReadShaderSource(const char* path, std::string& out) {
   std::string full;
   if (!Files::FindFileToRead(path, &full)) return false;
-  FILE* f = std::fopen(full.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) out.append(buffer, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return Platform::ReadWholeFile(full, kMaxSourceSize, &out) == Platform::ReadStatus::Ok;
 }
 
 // A compiler or linker log is kept when longer than one character and not a "No errors" note.
@@ -145,13 +141,13 @@ void cShader::ClearReflection() {
 void cShader::LoadFromFiles(const char* vertexPath, const char* pixelPath) {
   if (!vertexPath || !pixelPath) return;
   std::string vertexSource, pixelSource;
-  if (!ReadWholeFile(vertexPath, vertexSource)) {
+  if (!ReadShaderSource(vertexPath, vertexSource)) {
     cString msg;
     msg.Format("Failed to open vertex shader file %s for reading", vertexPath);
     Warning(msg.GetStr());
     return;
   }
-  if (!ReadWholeFile(pixelPath, pixelSource)) {
+  if (!ReadShaderSource(pixelPath, pixelSource)) {
     cString msg;
     msg.Format("Failed to open pixel shader file %s for reading", pixelPath);
     Warning(msg.GetStr());

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite: the unit tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then every test of the normal build.
-# Tests that need a display get a private Xvfb server; nothing here shows a dialog.
+# Tests that need a display get a private Xvfb server; nothing here shows a dialog. A screen is
+# required here (ZYR_REQUIRE_SCREEN=1): a screen test whose window or engine cannot start fails
+# rather than skips, so a broken GL stack cannot pass as a green run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-export ZYR_NO_DIALOGS=1
+export ZYR_NO_DIALOGS=1 ZYR_REQUIRE_SCREEN=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 

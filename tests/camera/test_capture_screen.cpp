@@ -11,6 +11,7 @@
 #include "engine/render/gl_api.h"
 #include "platform/window.h"
 #include "tests/support/screen_engine.h"
+#include "tests/support/screen_required.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int DarkPixels(const ZYR::CaptureRect& r) {
 }
 
 TEST(CaptureScreen, PictureStripAndButtons) {
-  if (!screenReady) GTEST_SKIP() << "no display";
+  if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
   ZYR::SetCameraBackend(std::make_unique<StillCamera>());
   ASSERT_EQ(ZYR::ShowImageCaptureScreen(), 1);
   ZYR::DrawImageCaptureView();

@@ -11,6 +11,7 @@
 #include "engine/input/input_state.h"
 #include "oracle.h"
 #include "platform/window.h"
+#include "tests/support/screen_required.h"
 
 namespace ZYR {
 namespace {
@@ -37,8 +38,8 @@ bool PumpUntil(F done) {
 }
 
 TEST(Window, TitleAndPointerWarp) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  if (!Platform::InitVideo()) GTEST_SKIP() << Platform::LastWindowError();
+  if (!std::getenv("DISPLAY")) ZYR_SCREEN_UNAVAILABLE("no display");
+  if (!Platform::InitVideo()) ZYR_SCREEN_UNAVAILABLE(Platform::LastWindowError());
   Platform::WindowConfig config;
   config.title = "commands window test";
   config.width = 200;

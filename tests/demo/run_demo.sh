@@ -6,10 +6,11 @@
 # The player and the demo's media are copied into a fresh folder (its own window title, so a demo
 # running elsewhere does not count as "already running"), with a private HOME and no dialogs. While
 # the demo runs, the screen is captured and searched for the flat colours of the demo's images.
-# Exit code 77 (skipped) without a display.
+# Without a display: skipped (exit 77), or failed when a screen is required.
 set -euo pipefail
 player="$1"; media="$2"
-if [ -z "${DISPLAY:-}" ]; then echo "demo: no DISPLAY, skipped"; exit 77; fi
+source "$(dirname "$0")/../support/screen_required.sh"
+require_display demo
 for f in zyrplayer.byc ball.png box.png star.png panel.png; do
   if [ ! -f "$media/$f" ]; then echo "demo: $media/$f is missing (build the demo target)"; exit 1; fi
 done

@@ -22,6 +22,7 @@
 #include "engine/sprite/sprite_commands.h"
 #include "tests/support/command_bindings.h"
 #include "tests/support/screen_engine.h"
+#include "tests/support/screen_required.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class GrabScreenTest : public ::testing::Test {
     screenReady = false;
   }
   void SetUp() override {
-    if (!screenReady) GTEST_SKIP() << "no display";
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
     ZYR::ResetEngine();
     ZYR::SetVirtualResolution(50, 50);
     ZYR::SetErrorMode(0);

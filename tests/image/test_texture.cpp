@@ -7,6 +7,7 @@
 #include "engine/render/render_state.h"
 #include "image_fixture.h"
 #include "platform/window.h"
+#include "tests/support/screen_required.h"
 
 namespace zyr_image_test {
 namespace {
@@ -28,7 +29,7 @@ bool StartWindow() {
 class TextureTest : public ImageTest {
  protected:
   void SetUp() override {
-    if (!StartWindow()) GTEST_SKIP() << "no display";
+    if (!StartWindow()) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
     ImageTest::SetUp();
   }
 

@@ -10,10 +10,8 @@
 set -u
 player="$1"
 asm="$2"
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIPPED: no DISPLAY; run through scripts/test.sh or xvfb-run"
-  exit 77
-fi
+source "$(dirname "$0")/../support/screen_required.sh"
+require_display player_e2e
 for tool in xdotool timeout; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
 done

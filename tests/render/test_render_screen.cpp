@@ -22,6 +22,7 @@
 #include "engine/render/shader_registry.h"
 #include "platform/window.h"
 #include "tests/support/screen_engine.h"
+#include "tests/support/screen_required.h"
 
 namespace ZYR {
 void LoadShader(int id, const char* vertexFile, const char* pixelFile);
@@ -113,7 +114,7 @@ void WriteFile(const char* name, const char* text) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!screenReady) GTEST_SKIP() << "no display";
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
     ResetEngine();
     SetVirtualResolution(100, 100);
     SetErrorMode(1);

@@ -10,6 +10,7 @@
 
 #include "engine/core/frame.h"
 #include "engine/sprite/sprite_commands.h"
+#include "tests/support/screen_required.h"
 #include "tests/text/text_fixture.h"
 
 namespace ZYR::texttest {
@@ -71,7 +72,7 @@ constexpr Rgb kBlack{0, 0, 0};
 class TextScreen : public TextTest {
  protected:
   void SetUp() override {
-    if (!screenReady) GTEST_SKIP() << "no display";
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
     TextTest::SetUp();
   }
 };

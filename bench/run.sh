@@ -6,10 +6,11 @@
 # run at different speeds, a comparison across two of them says nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install_packages.sh lua5.4 luajit >&2
 repeat="${1:-3}"
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "${ZYR_BENCH_CPU:-0}"); fi
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYR_TESTS=OFF >/dev/null
 cmake --build build-bench --target zyrbench >/dev/null
 
 best() {  # best of $repeat runs of a command printing seconds

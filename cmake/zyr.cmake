@@ -19,9 +19,13 @@ function(zyr_library name)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder: every test_*.cpp in the folder.
-find_package(GTest REQUIRED)
-include(GoogleTest)
+# One GoogleTest executable per test folder: every test_*.cpp in the folder. Folders labelled
+# "unit" (the default) are also listed in the global property ZYR_UNIT_TEST_TARGETS, from which
+# the unit_tests target is made: the sanitizer build compiles only those.
+if(ZYR_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
 function(zyr_test_folder name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -32,6 +36,9 @@ function(zyr_test_folder name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
+  endif()
+  if("unit" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY ZYR_UNIT_TEST_TARGETS ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "ZYR_NO_DIALOGS=1;ZYR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZYR_BUILD_DIR=${PROJECT_BINARY_DIR}")

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the player needs.
-# Safe to run any number of times: apt-get skips what is already installed.
+# Installs the Debian packages that building, running and testing the player need.
+#   bash scripts/setup.sh          everything scripts/test.sh needs
+#   bash scripts/setup.sh player   only what building and playing the demo needs (scripts/run.sh)
+# Safe to run any number of times: packages already installed are skipped. The benchmark and fuzz
+# scripts install their own peers (Lua, LuaJIT, LOVE, clang).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-PACKAGES=(
+PLAYER_PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git
-  # unit tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
   # window, GL context, input, audio
   libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
   # images, archives, network
@@ -17,31 +19,23 @@ PACKAGES=(
   libzxing-dev libcups2-dev libv4l-dev
   # the open-file dialog programs can show
   zenity
-  # headless display and screenshots for tests and the demo run
-  xvfb xauth x11-utils mesa-utils imagemagick xdotool
+  # the demo's images, and the virtual screen and screenshot of a run without a display
+  imagemagick xvfb xauth
+)
+
+TEST_PACKAGES=(
+  # unit tests and the text-command benchmark
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # window and input checks of the screen tests
+  x11-utils mesa-utils xdotool
   # shader source validation
   glslang-tools
   # test peers
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
-  # benchmark peers and fuzzing
-  lua5.4 luajit clang love
 )
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "setup: all packages present"
-fi
+case "${1:-all}" in
+  player) bash scripts/install_packages.sh "${PLAYER_PACKAGES[@]}" ;;
+  all) bash scripts/install_packages.sh "${PLAYER_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ;;
+  *) echo "usage: scripts/setup.sh [player]" >&2; exit 2 ;;
+esac

@@ -20,7 +20,8 @@ run_ctest() {
   fi
 }
 
-bash scripts/build.sh asan
+# The sanitizer tree builds only what its unit tests run.
+bash scripts/build.sh asan unit_tests
 run_ctest build-asan -L unit
 
 bash scripts/build.sh default

@@ -4,7 +4,7 @@
 #   bash bench/images/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYR_TESTS=OFF >/dev/null
 cmake --build build-bench --target image_load_bench >/dev/null
 convert=/usr/bin/convert-im6.q16
 [ -x "$convert" ] || convert=convert

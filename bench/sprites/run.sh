@@ -9,22 +9,21 @@
 # only; the difference of the process's user+system CPU, divided by the timed frames, leaves out
 # start-up, image loading, sprite creation and warm-up.
 #
-#   bash bench/sprites/run.sh [BUILD_DIR]      (default: build, built with scripts/build.sh)
+#   bash bench/sprites/run.sh [BUILD_DIR]      (default: build-player, built with scripts/build.sh player)
 #   SIZES="1000 10000 50000" to change the sprite counts.
 #   ROUNDS=3: timed runs per side and N, alternating player and LOVE; the frames per second shown
 #   are the medians (single runs on a shared machine swing by a third).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-}"
+bash "$root/scripts/install_packages.sh" love python3 xvfb xauth imagemagick >&2
 if [ -z "$build" ]; then
-  build="$root/build"
-  bash "$root/scripts/build.sh" default zyrplayer zyrasm >/dev/null
+  build="$root/build-player"
+  bash "$root/scripts/build.sh" player zyrplayer zyrasm >/dev/null
 fi
 for tool in "$build/player/zyrplayer" "$build/tools/zyrasm"; do
   [ -x "$tool" ] || { echo "sprites: $tool is missing"; exit 1; }
 done
-command -v love >/dev/null || { echo "sprites: love is not installed (bash scripts/setup.sh)"; exit 1; }
-command -v convert >/dev/null || { echo "sprites: ImageMagick convert is missing"; exit 1; }
 
 sizes="${SIZES:-1000 10000 50000}"
 rounds="${ROUNDS:-3}"

@@ -5,6 +5,7 @@
 #   bash tests/fuzz/run.sh [SECONDS] [extra libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+bash scripts/install_packages.sh clang
 seconds="${1:-300}"; shift || true
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -3,6 +3,7 @@
 # the given number of seconds (default 120) on a corpus seeded with ImageMagick-made files.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
+bash "$root/scripts/install_packages.sh" clang imagemagick
 seconds="${1:-120}"
 work="$(mktemp -d /tmp/zyr-fuzz-XXXXXX)"
 mkdir -p "$work/corpus"

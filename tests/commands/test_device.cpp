@@ -20,6 +20,8 @@
 #include "engine/files/file_paths.h"
 #include "oracle.h"
 #include "platform/base/connectivity.h"
+#include "tests/support/fake_tools.h"
+#include "tests/support/report_capture.h"
 
 namespace ZYR {
 namespace {
@@ -27,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using TestSupport::ScratchDir;
 using TestSupport::Take;
+using TestSupport::Warnings;
 
 TEST(Device, NameAndLanguage) {
   EXPECT_EQ(Take(DeviceName()), "windows");
@@ -71,24 +74,12 @@ TEST(Device, AppNameAsLastSet) {
   EXPECT_EQ(Take(AppName()), "my_game_2_b");
 }
 
-std::vector<std::string>& Warnings() {
-  static std::vector<std::string> list;
-  return list;
-}
-void OnWarning(const char* text) { Warnings().push_back(text); }
-
 TEST(Device, OpenURLPassesOneArgumentAndNoShell) {
   ScratchDir dir("openurl");
   fs::path log = dir.path / "args.log";
-  fs::path opener = dir.path / "xdg-open";
-  // The fake opener writes each argument on its own line, NUL-free.
-  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << log.string()
-                        << ".tmp'\nmv '" << log.string() << ".tmp' '" << log.string() << "'\n";
-  fs::permissions(opener, fs::perms::owner_all);
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (dir.path.string() + ":" + oldPath).c_str(), 1);
-  SetWarningCallback(&OnWarning);
-  Warnings().clear();
+  TestSupport::FakeTools tools(dir.path.string());
+  tools.Add("xdg-open", log.string(), nullptr, 0);
+  TestSupport::CaptureReports();
 
   auto waitForLog = [&] {
     for (int i = 0; i < 200 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -118,8 +109,7 @@ TEST(Device, OpenURLPassesOneArgumentAndNoShell) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(fs::exists(log));
 
-  SetWarningCallback(nullptr);
-  setenv("PATH", oldPath.c_str(), 1);
+  TestSupport::StopCapturingReports();
 }
 
 TEST(Device, ConnectivityFromRouteTables) {

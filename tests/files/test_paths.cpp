@@ -1,7 +1,10 @@
 // The file areas, path composition and rules, folders, listing and the raw paths.
 #include <unistd.h>
 
+#include <memory>
+
 #include "tests/files/files_fixture.h"
+#include "tests/support/fake_tools.h"
 
 namespace zyr_test {
 namespace {
@@ -351,34 +354,23 @@ TEST_F(FilesTest, RawWritePathOnlyMovesToSafeFolders) {
 
 class ChooseRawFileTest : public FilesTest {
  protected:
-  std::string bin, log, oldPath, oldDisplay;
+  std::string log;
+  std::unique_ptr<ZYR::TestSupport::FakeTools> tools;
+  std::unique_ptr<ZYR::TestSupport::DialogsShown> dialogs;
 
   void SetUp() override {
     FilesTest::SetUp();
-    bin = tmp + "/bin";
     log = tmp + "/zenity-args";
-    std::filesystem::create_directories(bin);
-    oldPath = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    setenv("ZYR_NO_DIALOGS", "0", 1);
-    setenv("DISPLAY", ":99", 1);
+    tools = std::make_unique<ZYR::TestSupport::FakeTools>(tmp + "/bin");
+    dialogs = std::make_unique<ZYR::TestSupport::DialogsShown>();
   }
   void TearDown() override {
-    setenv("PATH", oldPath.c_str(), 1);
-    setenv("ZYR_NO_DIALOGS", "1", 1);
-    if (oldDisplay.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", oldDisplay.c_str(), 1);
+    dialogs.reset();
+    tools.reset();
     FilesTest::TearDown();
   }
-  // A stand-in dialog: logs its arguments one per line, prints `output`, exits with `code`.
-  void FakeZenity(const std::string& output, int code) {
-    WriteAll(bin + "/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
-                                  "'\nprintf '%s\\n' '" + output + "'\nexit " + std::to_string(code) + "\n");
-    chmod((bin + "/zenity").c_str(), 0755);
-  }
+  // A stand-in dialog: logs its arguments, prints `output`, exits with `code`.
+  void FakeZenity(const std::string& output, int code) { tools->Add("zenity", log, output.c_str(), code); }
 };
 
 TEST_F(ChooseRawFileTest, CopiesTheChosenFileIntoTheCurrentFolder) {
@@ -404,8 +396,7 @@ TEST_F(ChooseRawFileTest, CancelFailureAndNoDialogProgramGiveAnEmptyResult) {
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(Warnings()[0], "Open File Dialog Error: 5");
   Warnings().clear();
-  std::filesystem::remove(bin + "/zenity");
-  setenv("PATH", bin.c_str(), 1);
+  tools->MakeMissing("zenity");
   EXPECT_EQ(Take(ChooseRawFile("")), "");
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(Warnings()[0], "Open File Dialog Error: 127");

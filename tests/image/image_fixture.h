@@ -1,5 +1,5 @@
-// A private file tree per test (write area, read area with "media/"), captured errors and
-// warnings, ImageMagick-made fixtures and ImageMagick's own decode as the reference.
+// The image tests' fixture: a private file tree per test (tests/support/file_tree.h), captured
+// errors and warnings, ImageMagick-made fixtures and ImageMagick's own decode as the reference.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,32 +19,19 @@
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/report_capture.h"
 #include "vm/memory/machine_memory.h"
 
 namespace zyr_image_test {
 
-inline std::vector<std::string>& Errors() {
-  static std::vector<std::string> list;
-  return list;
-}
-inline std::vector<std::string>& Warnings() {
-  static std::vector<std::string> list;
-  return list;
-}
-inline void OnError(const char* text) { Errors().push_back(text); }
-inline void OnWarning(const char* text) { Warnings().push_back(text); }
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using ZYR::TestSupport::Errors;
+using ZYR::TestSupport::Exists;
+using ZYR::TestSupport::ReadAll;
+using ZYR::TestSupport::TakeError;
+using ZYR::TestSupport::TakeWarning;
+using ZYR::TestSupport::Warnings;
+using ZYR::TestSupport::WriteAll;
 
 // The text a command returned, copied out, and its machine-memory block freed.
 inline std::string TakeText(char* text) {
@@ -52,8 +39,6 @@ inline std::string TakeText(char* text) {
   if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
   return out;
 }
-
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // The real ImageMagick (a "convert" earlier on PATH may be a stand-in).
 inline std::string Magick(const char* tool) {
@@ -72,28 +57,12 @@ struct Reference {
   std::vector<uint8_t> rgba;
 };
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public ::testing::Test, protected ZYR::TestSupport::PrivateFileTree {
  protected:
-  std::string tmp, home, read, W;
-
   void SetUp() override {
-    char pattern[] = "/tmp/zyr-image-XXXXXX";
-    tmp = mkdtemp(pattern);
-    home = tmp + "/home";
-    read = tmp + "/read/";
-    std::filesystem::create_directories(read + "media");
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    ZYR::Files::InitFileAreas("imagetest");
-    ZYR::Files::SetReadRoot(read);
-    W = ZYR::Files::WriteRoot();
+    CreateFileTree("zyr-image", "imagetest");
     ZYR::SetErrorMode(1);
-    ZYR::SetErrorCallback(&OnError);
-    ZYR::SetWarningCallback(&OnWarning);
-    Errors().clear();
-    Warnings().clear();
+    ZYR::TestSupport::CaptureReports();
     ZYR::ResetImages();
     ZYR::DeleteAllMemblocks();
     // The fallback picture: 7 x 5 magenta.
@@ -103,9 +72,8 @@ class ImageTest : public ::testing::Test {
   void TearDown() override {
     ZYR::ResetImages();
     ZYR::DeleteAllMemblocks();
-    ZYR::SetErrorCallback(nullptr);
-    ZYR::SetWarningCallback(nullptr);
-    std::filesystem::remove_all(tmp);
+    ZYR::TestSupport::StopCapturingReports();
+    RemoveFileTree();
   }
 
   // Runs convert with `args` (paths inside quoted by the caller).
@@ -122,20 +90,6 @@ class ImageTest : public ::testing::Test {
     std::string bytes = ReadAll(raw);
     r.rgba.assign(bytes.begin(), bytes.end());
     return r;
-  }
-
-  // The one error reported since the last call ("" when none), clearing the list.
-  std::string TakeError() {
-    std::string last = Errors().empty() ? std::string() : Errors().back();
-    EXPECT_LE(Errors().size(), 1u) << "more than one error: " << Errors().front();
-    Errors().clear();
-    return last;
-  }
-
-  std::string TakeWarning() {
-    std::string last = Warnings().empty() ? std::string() : Warnings().back();
-    Warnings().clear();
-    return last;
   }
 
   void Python(const std::string& script) {

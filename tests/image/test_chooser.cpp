@@ -1,50 +1,42 @@
 // Choosing a picture with the open-file dialog, with a stand-in "zenity" on PATH that logs its
 // arguments, prints a path and exits with a chosen status.
-#include <sys/stat.h>
+#include <memory>
 
 #include "engine/commands/image_acquire.h"
 #include "engine/core/engine_hooks.h"
 #include "engine/image/image_chooser.h"
 #include "tests/image/image_fixture.h"
+#include "tests/support/fake_tools.h"
+#include "tests/support/scoped_env.h"
 
 namespace zyr_image_test {
 namespace {
 
 class ChooserTest : public ImageTest {
  protected:
-  std::string bin, log, pictures, oldPath, oldDisplay;
+  std::string log, pictures;
+  std::unique_ptr<ZYR::TestSupport::FakeTools> tools;
+  std::unique_ptr<ZYR::TestSupport::DialogsShown> dialogs;
+  std::unique_ptr<ZYR::TestSupport::ScopedEnv> picturesEnv;
 
   void SetUp() override {
     ImageTest::SetUp();
-    bin = tmp + "/bin";
     log = tmp + "/zenity-args";
     pictures = tmp + "/my pictures";
-    std::filesystem::create_directories(bin);
     std::filesystem::create_directories(pictures);
-    oldPath = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    oldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    setenv("ZYR_NO_DIALOGS", "0", 1);
-    setenv("DISPLAY", ":99", 1);
-    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    tools = std::make_unique<ZYR::TestSupport::FakeTools>(tmp + "/bin");
+    dialogs = std::make_unique<ZYR::TestSupport::DialogsShown>();
+    picturesEnv = std::make_unique<ZYR::TestSupport::ScopedEnv>("XDG_PICTURES_DIR", pictures.c_str());
   }
   void TearDown() override {
     ZYR::DiscardChosenImage();
-    setenv("PATH", oldPath.c_str(), 1);
-    setenv("ZYR_NO_DIALOGS", "1", 1);
-    unsetenv("XDG_PICTURES_DIR");
-    if (oldDisplay.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", oldDisplay.c_str(), 1);
+    picturesEnv.reset();
+    dialogs.reset();
+    tools.reset();
     ImageTest::TearDown();
   }
-  // Logs its arguments one per line, prints `output`, exits with `code`.
-  void FakeZenity(const std::string& output, int code) {
-    WriteAll(bin + "/zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
-                                  "'\nprintf '%s\\n' '" + output + "'\nexit " + std::to_string(code) + "\n");
-    chmod((bin + "/zenity").c_str(), 0755);
-  }
+  // A stand-in dialog: logs its arguments, prints `output`, exits with `code`.
+  void FakeZenity(const std::string& output, int code) { tools->Add("zenity", log, output.c_str(), code); }
   // A 3 x 2 PNG of one colour at `path`.
   void Picture(const std::string& path, const char* colour) {
     Magick("-size 3x2 xc:'" + std::string(colour) + "' PNG32:'" + path + "'");
@@ -101,8 +93,7 @@ TEST_F(ChooserTest, CancelFailureAndMissingDialogWarn) {
     if (c.present) {
       FakeZenity("", c.code);
     } else {
-      std::filesystem::remove(bin + "/zenity");
-      setenv("PATH", bin.c_str(), 1);
+      tools->MakeMissing("zenity");
     }
     EXPECT_EQ(ZYR::ShowChooseImageScreen(), 1);
     EXPECT_EQ(TakeWarning(), c.warning);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/window.h"
+#include "tests/support/report_capture.h"
 #include "tests/support/screen_engine.h"
 #include "tests/text/text_fixture.h"
 
@@ -12,14 +13,7 @@ namespace ZYR::texttest {
 bool screenReady = false;
 std::string writeRoot;
 
-std::vector<std::string>& Errors() {
-  static std::vector<std::string> list;
-  return list;
-}
-
 namespace {
-
-void OnError(const char* text) { Errors().push_back(text); }
 
 class TextEnvironment : public ::testing::Environment {
  public:
@@ -30,13 +24,13 @@ class TextEnvironment : public ::testing::Environment {
     Files::InitFileAreas("texttest");
     Files::SetReadRoot(home + "/read/");
     writeRoot = Files::WriteRoot();
-    SetErrorCallback(&OnError);
+    TestSupport::CaptureReports();
     screenReady = TestSupport::StartEngineOnWindow("text test", 200, 100);
   }
   void TearDown() override {
     if (!screenReady) ReleaseTexts();
     TestSupport::StopEngineOnWindow(screenReady, home);
-    SetErrorCallback(nullptr);
+    TestSupport::StopCapturingReports();
   }
   std::string home;
 };

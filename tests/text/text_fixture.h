@@ -20,13 +20,15 @@
 #include "engine/sprite/sprite_manager.h"
 #include "engine/text/text.h"
 #include "engine/text/text_commands.h"
+#include "tests/support/report_capture.h"
 
 namespace ZYR::texttest {
 
 extern bool screenReady;
 extern std::string writeRoot;
 
-std::vector<std::string>& Errors();
+using TestSupport::Errors;
+using TestSupport::TakeError;
 
 struct Rgb {
   int r, g, b;
@@ -73,13 +75,6 @@ class TextTest : public ::testing::Test {
       ResetTexts();
       ResetImages();
     }
-  }
-  // The one error since the last call ("" when none).
-  std::string TakeError() {
-    std::string last = Errors().empty() ? std::string() : Errors().back();
-    EXPECT_LE(Errors().size(), 1u);
-    Errors().clear();
-    return last;
   }
 };
 

@@ -6,9 +6,9 @@
 #include <climits>
 #include <vector>
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
 #include "engine/text/text.h"

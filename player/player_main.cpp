@@ -5,13 +5,14 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/default_media.h"
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame.h"
+#include "engine/camera/image_capture.h"
 #include "engine/core/report.h"
+#include "engine/driver/capture_view.h"
+#include "engine/driver/default_media.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
 #include "engine/files/file_paths.h"
-#include "engine/image/image_capture.h"
 #include "engine/input/input_state.h"
 #include "platform/message_box.h"
 #include "platform/single_instance.h"

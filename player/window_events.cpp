@@ -1,9 +1,9 @@
 // The player window's event handling.
 #include "player/window_events.h"
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/image/image_capture.h"
+#include "engine/camera/image_capture.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
 #include "engine/input/input_state.h"
 #include "player/key_map.h"
 

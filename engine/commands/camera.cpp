@@ -1,6 +1,6 @@
 // Camera commands: whether a camera exists, the capture view and the captured image.
+#include "engine/camera/image_capture.h"
 #include "engine/commands/command_lists.h"
-#include "engine/image/image_capture.h"
 
 namespace ZYR {
 

@@ -8,8 +8,8 @@
 
 #include "engine/commands/command_lists.h"
 #include "engine/core/device_name.h"
-#include "engine/core/display.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
 #include "platform/base/connectivity.h"

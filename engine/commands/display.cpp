@@ -1,8 +1,8 @@
 // Display, frame and timer commands.
 #include "engine/commands/command_lists.h"
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
 
 namespace ZYR {
 

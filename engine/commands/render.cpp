@@ -1,4 +1,6 @@
 // Renderer commands: debug lines and loaded shaders.
+#include "engine/commands/render.h"
+
 #include <string>
 
 #include "engine/commands/command_lists.h"

@@ -3,7 +3,7 @@
 
 #include "engine/commands/command_lists.h"
 #include "engine/core/draw_counters.h"
-#include "engine/core/frame_stats.h"
+#include "engine/driver/frame_stats.h"
 
 namespace ZYR {
 

@@ -8,7 +8,9 @@
 // 10000), so automatic IDs start at 10001 and freed ones are reused only after the search wraps.
 // Registries are used from the main thread only and have no lock.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ZYR {
@@ -90,6 +92,23 @@ class IDRegistryCore {
   bool clearing = false;
 };
 
+namespace RegistryDetail {
+
+// Empties `registry`, then destroys every object it held in walking order, those for which
+// `first` holds (when given) before all others. The registry is empty before the first object
+// goes, so no object's clean-up can find itself or another one in it, and which objects go
+// first is decided before any has gone.
+template <class T, class Registry, class Destroy>
+void DeleteAll(Registry& registry, Destroy& destroy, bool (*first)(const T*)) {
+  std::vector<T*> all;
+  for (T* item = registry.GetFirst(); item; item = registry.GetNext()) all.push_back(item);
+  registry.ClearAll();
+  if (first) std::stable_partition(all.begin(), all.end(), first);
+  for (T* item : all) destroy(item);
+}
+
+}  // namespace RegistryDetail
+
 // Integer-keyed registry of T objects.
 template <class T>
 class cIDRegistry {
@@ -103,6 +122,12 @@ class cIDRegistry {
   T* GetFirst() { return static_cast<T*>(core.GetFirst()); }
   T* GetNext() { return static_cast<T*>(core.GetNext()); }
   void ClearAll() { core.ClearAll(); }
+  // Empties the registry and destroys every object it held (with `destroy`, default delete);
+  // objects for which `first` holds go before the others.
+  template <class Destroy = std::default_delete<T>>
+  void DeleteAll(Destroy destroy = {}, bool (*first)(const T*) = nullptr) {
+    RegistryDetail::DeleteAll<T>(*this, destroy, first);
+  }
   void SetClearing(bool on) { core.SetClearing(on); }
   bool IsClearing() const { return core.IsClearing(); }
   int GetCount() const { return core.GetCount(); }
@@ -124,6 +149,11 @@ class cStringIDRegistry {
   T* GetFirst() { return static_cast<T*>(core.GetFirst()); }
   T* GetNext() { return static_cast<T*>(core.GetNext()); }
   void ClearAll() { core.ClearAll(); }
+  // As cIDRegistry::DeleteAll.
+  template <class Destroy = std::default_delete<T>>
+  void DeleteAll(Destroy destroy = {}) {
+    RegistryDetail::DeleteAll<T>(*this, destroy, nullptr);
+  }
   void SetClearing(bool on) { core.SetClearing(on); }
   int GetCount() const { return core.GetCount(); }
 

@@ -3,7 +3,14 @@
 // program does. Texts returned are machine-owned (ZYR::CopyText).
 #pragma once
 
+#include "engine/core/id_registry.h"
+
 namespace ZYR {
+
+class cFile;
+
+// The open files by ID.
+cIDRegistry<cFile>& FileRegistry();
 
 // Files by ID. A command given an ID that holds no file reports "File %d does not exist".
 int OpenToWrite(const char* path, int append);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
 #include "engine/image/builtin_fonts.h"
@@ -16,6 +15,7 @@
 #include "engine/image/image_decode.h"
 #include "engine/image/image_registry.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/graphics_support.h"
 #include "engine/render/render_state.h"
 #include "platform/base/file_read.h"
 
@@ -707,19 +707,8 @@ void DeleteImageByID(int id) {
 }
 
 void DeleteAllRegisteredImages() {
-  cIDRegistry<cImage>& registry = Images();
-  std::vector<cImage*> all;
-  registry.SetClearing(true);
-  for (cImage* image = registry.GetFirst(); image; image = registry.GetNext()) all.push_back(image);
-  registry.ClearAll();
-  // Sub-images first, so that no parent reaches into a child that is already gone. Split the
-  // list before deleting anything: a deleted image can no longer be asked what it was.
-  std::vector<cImage*> parents;
-  for (cImage* image : all) {
-    if (image->IsSubImage()) delete image;
-    else parents.push_back(image);
-  }
-  for (cImage* image : parents) delete image;
+  // Sub-images first, so that no parent reaches into a child that is already gone.
+  Images().DeleteAll(std::default_delete<cImage>(), [](const cImage* image) { return image->IsSubImage(); });
 }
 
 void ResetImages() {

@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/net/zyr_thread.h"
+#include "engine/core/zyr_thread.h"
 
 namespace ZYR {
 

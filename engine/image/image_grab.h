@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/display.h"
+#include "engine/render/display_state.h"
 
 namespace ZYR {
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/id_registry.h"
+
 namespace ZYR {
 
 struct cMemblock {
@@ -21,6 +23,8 @@ struct cMemblock {
 
 constexpr uint32_t kMaxMemblockSize = 100000000;
 
+// Every memory block by ID.
+cIDRegistry<cMemblock>& Memblocks();
 // The block under `id`, or null (no report).
 cMemblock* FindMemblock(int id);
 // Deletes every memory block (engine reset).

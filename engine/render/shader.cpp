@@ -129,10 +129,8 @@ void cShader::MarkAllShaders(uint32_t bits) {
 }
 
 void cShader::ClearReflection() {
-  for (cShaderUniform* u = uniforms.GetFirst(); u; u = uniforms.GetNext()) delete u;
-  uniforms.ClearAll();
-  for (cShaderAttribute* a = attributes.GetFirst(); a; a = attributes.GetNext()) delete a;
-  attributes.ClearAll();
+  uniforms.DeleteAll();
+  attributes.DeleteAll();
   pendingUniforms = nullptr;
   uniformCount = 0;
   attributeCount = 0;

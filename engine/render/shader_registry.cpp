@@ -8,11 +8,6 @@ cIDRegistry<cShader>& Shaders() {
   return shaders;
 }
 
-void DeleteAllShaders() {
-  cIDRegistry<cShader>& shaders = Shaders();
-  shaders.SetClearing(true);
-  for (cShader* s = shaders.GetFirst(); s; s = shaders.GetNext()) delete s;
-  shaders.ClearAll();
-}
+void DeleteAllShaders() { Shaders().DeleteAll(); }
 
 }  // namespace ZYR

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/display.h"
 #include "engine/image/image_registry.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/display_state.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
@@ -641,13 +641,10 @@ void DestroySpriteByID(int id) {
 }
 
 void DestroyAllSprites() {
-  std::vector<cSprite*> all;
-  for (cSprite* s = Sprites().GetFirst(); s; s = Sprites().GetNext()) all.push_back(s);
-  Sprites().ClearAll();
-  for (cSprite* s : all) {
+  Sprites().DeleteAll([](cSprite* s) {
     if (s->managed) SpriteMgr().RemoveSprite(s);
     delete s;
-  }
+  });
 }
 
 void ResetSprites() {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/core/display.h"
 #include "engine/core/draw_counters.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/display_state.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"

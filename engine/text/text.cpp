@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/display.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/display_state.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/display.h"
+#include "engine/render/display_state.h"
 #include "engine/text/text.h"
 #include "engine/text/text_internal.h"
 
@@ -141,13 +141,7 @@ cIDRegistry<cText>& Texts() {
 
 void DestroyTextByID(int id) { delete Texts().RemoveItem(id); }
 
-void DestroyAllTexts() {
-  cIDRegistry<cText>& registry = Texts();
-  std::vector<cText*> all;
-  for (cText* t = registry.GetFirst(); t; t = registry.GetNext()) all.push_back(t);
-  registry.ClearAll();
-  for (cText* t : all) delete t;
-}
+void DestroyAllTexts() { Texts().DeleteAll(); }
 
 cText* FirstText() { return firstText; }
 

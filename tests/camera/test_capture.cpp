@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/image_capture.h"
 #include "engine/core/report.h"
+#include "engine/driver/capture_view.h"
 #include "engine/image/image.h"
-#include "engine/image/image_capture.h"
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "platform/camera_v4l2.h"

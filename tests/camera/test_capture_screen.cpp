@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/image/image_capture.h"
+#include "engine/camera/image_capture.h"
+#include "engine/driver/engine.h"
 #include "engine/render/gl_api.h"
 #include "platform/window.h"
 #include "tests/support/screen_engine.h"

@@ -4,7 +4,7 @@
 #include "engine/commands/device.h"
 #include "engine/commands/statistics.h"
 #include "engine/core/draw_counters.h"
-#include "engine/core/frame_stats.h"
+#include "engine/driver/frame_stats.h"
 #include "engine/input/input_state.h"
 
 namespace ZYR {

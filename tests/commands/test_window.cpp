@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/commands/device.h"
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
 #include "engine/input/input_state.h"
 #include "oracle.h"
 #include "platform/window.h"

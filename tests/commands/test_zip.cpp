@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "engine/commands/zip.h"
 #include "engine/core/report.h"
 #include "engine/files/file_paths.h"
 #include "engine/files/zip/zip_archive.h"
+#include "engine/files/zip/zip_commands.h"
 #include "oracle.h"
 
 namespace ZYR {

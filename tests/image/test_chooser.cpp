@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/commands/image_acquire.h"
-#include "engine/core/engine_hooks.h"
+#include "engine/driver/subsystems.h"
 #include "engine/image/image_chooser.h"
 #include "tests/image/image_fixture.h"
 #include "tests/support/fake_tools.h"
@@ -129,13 +129,13 @@ TEST_F(ChooserTest, UnclaimedPictureIsDiscardedByANewChoiceAndByReset) {
   Warnings().clear();
 
   // Reset makes images of its own (fonts); count from after a first reset.
-  ZYR::Hooks::ResetSubsystems();
+  ZYR::ResetSubsystems();
   const size_t afterReset = ZYR::cImage::CountAll();
   FakeZenity(file, 0);
   ZYR::ShowChooseImageScreen();
   EXPECT_TRUE(ZYR::HasChosenImage());
   EXPECT_EQ(ZYR::cImage::CountAll(), afterReset + 1);
-  ZYR::Hooks::ResetSubsystems();
+  ZYR::ResetSubsystems();
   EXPECT_FALSE(ZYR::HasChosenImage());
   EXPECT_EQ(ZYR::cImage::CountAll(), afterReset);
   EXPECT_EQ(ZYR::GetChosenImage(), 0);

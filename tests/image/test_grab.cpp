@@ -10,10 +10,10 @@
 
 #include "engine/commands/command_table.h"
 #include "engine/commands/image_acquire.h"
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
 #include "engine/image/image.h"
 #include "engine/image/image_grab.h"
 #include "engine/image/image_registry.h"

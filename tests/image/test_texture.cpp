@@ -2,7 +2,7 @@
 // filter and wrap parameters, reading pixels back, rebuilding, reused texture names.
 #include <GL/gl.h>
 
-#include "engine/core/engine.h"
+#include "engine/driver/engine.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
 #include "image_fixture.h"

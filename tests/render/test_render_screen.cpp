@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
 #include "engine/files/file_paths.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
 #include "engine/image/image.h"
 #include "engine/image/image_registry.h"
 #include "engine/render/gl_api.h"

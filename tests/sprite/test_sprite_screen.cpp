@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/commands/statistics.h"
-#include "engine/core/frame.h"
+#include "engine/driver/frame.h"
 #include "platform/window.h"
 #include "tests/sprite/sprite_fixture.h"
 #include "tests/support/screen_engine.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/driver/engine.h"
 #include "platform/window.h"
 
 namespace ZYR::TestSupport {

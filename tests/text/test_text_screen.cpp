@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/frame.h"
+#include "engine/driver/frame.h"
 #include "engine/sprite/sprite_commands.h"
 #include "tests/support/screen_required.h"
 #include "tests/text/text_fixture.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
 #include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
 #include "engine/files/file_paths.h"
 #include "engine/image/image.h"
 #include "engine/image/image_commands.h"

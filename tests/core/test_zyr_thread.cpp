@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/report.h"
-#include "engine/net/zyr_thread.h"
+#include "engine/core/zyr_thread.h"
 
 namespace {
 

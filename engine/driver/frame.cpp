@@ -1,16 +1,16 @@
 // The frame: Update2D/Update3D, the three render passes, Swap with its limiter, and timers.
-#include "engine/core/frame.h"
+#include "engine/driver/frame.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <thread>
 
-#include "engine/core/display.h"
 #include "engine/core/draw_counters.h"
-#include "engine/core/engine.h"
-#include "engine/core/engine_hooks.h"
-#include "engine/core/frame_stats.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/engine_hooks.h"
+#include "engine/driver/frame_stats.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"

@@ -1,18 +1,18 @@
 // The camera capture view and its V4L2 backend.
-#include "engine/image/image_capture.h"
+#include "engine/camera/image_capture.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
 
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
 #include "engine/core/report.h"
 #include "engine/image/image.h"
 #include "engine/image/image_registry.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/display_state.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/graphics_support.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 #include "engine/text/text.h"
@@ -442,17 +442,17 @@ bool CaptureViewPress(int x, int y) {
 
 void DrawImageCaptureView() { State().Draw(); }
 
-void RunImageCaptureView() {
+bool DrawImageCaptureViewPass() {
   CaptureState& s = State();
   if (s.pendingAction != kCaptureActionNone) {
     const int action = s.pendingAction;
     s.pendingAction = kCaptureActionNone;
     RunCaptureAction(action);
   }
-  if (!s.capturing) return;
+  if (!s.capturing) return false;
   s.TakeFrame();
   s.Draw();
-  Swap();
+  return true;
 }
 
 const std::vector<uint8_t>& CaptureViewFrame(int* width, int* height) {

@@ -1,6 +1,7 @@
 // Where the display and the frame reach into the other subsystems. Each hook is one call in
 // engine_hooks.cpp; a subsystem that is not built yet has an empty body there, so this file pair
-// is the single place to wire a new subsystem into start, reset, clean-up, update and drawing.
+// is the single place to wire a new subsystem into display changes, update and drawing (its
+// start, reset and clean-up steps go in the table of engine/driver/subsystems.h).
 #pragma once
 
 namespace ZYR::Hooks {
@@ -38,11 +39,8 @@ void CreatePhysicsWorld();
 void StartSound();
 void CreatePhysicsBoundaries();  // ground body, the four walls, debug drawer
 void CreateDefaultCamera();
-void CreatePrintText();
-void ClearKeyboardState();
 // Shows "/ZYRSplash.png" when it exists; false when there is none.
 bool ShowSplash();
-void ResetSubsystems();    // every registry, managers, camera 1, lights, physics world, tables
-void ReleaseSubsystems();  // sensors, write folder when empty, libraries
+// Every subsystem's start, reset and release step is in the table of engine/driver/subsystems.h.
 
 }  // namespace ZYR::Hooks

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "engine/commands/command_table.h"
-#include "engine/core/display.h"
-#include "engine/core/engine.h"
-#include "engine/core/frame.h"
-#include "engine/core/frame_stats.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
+#include "engine/driver/frame_stats.h"
 
 namespace ZYR {
 namespace {

@@ -1,5 +1,5 @@
 // Engine start, frame and shutdown: what the player and the machine call.
-// Implemented by the display and frame code of engine/core/.
+// Implemented by the engine driver (engine/driver/).
 #pragma once
 
 namespace ZYR {
@@ -19,10 +19,6 @@ void Sync();
 void Update(float time);
 void Render();
 void Swap();
-
-// What the context supports, recorded by InitGraphics: textures of any size, point sprites.
-bool GraphicsSupportAnySizeTextures();
-bool GraphicsSupportPointSprites();
 
 // The window's client size changed (the window calls it with zeros on every resize).
 void UpdateDeviceSize(int width, int height);

@@ -1,6 +1,6 @@
 // ZYRThread on std::thread, with the wake event built from a mutex, a condition variable and a
 // "signalled" flag.
-#include "engine/net/zyr_thread.h"
+#include "engine/core/zyr_thread.h"
 
 #include <chrono>
 #include <system_error>

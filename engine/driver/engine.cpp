@@ -1,41 +1,23 @@
 // Engine start, reset and clean-up.
-#include "engine/core/engine.h"
+#include "engine/driver/engine.h"
 
 #include <string>
 
-#include "engine/core/default_media.h"
-#include "engine/core/display.h"
-#include "engine/core/engine_hooks.h"
-#include "engine/core/frame.h"
-#include "engine/core/frame_stats.h"
 #include "engine/core/random.h"
 #include "engine/core/report.h"
-#include "engine/render/builtin_shaders.h"
-#include "engine/render/debug_lines.h"
+#include "engine/driver/default_media.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine_hooks.h"
+#include "engine/driver/frame.h"
+#include "engine/driver/frame_stats.h"
+#include "engine/driver/subsystems.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/graphics_support.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
-#include "engine/render/shader_registry.h"
 #include "platform/window.h"
 
 namespace ZYR {
-
-namespace {
-
-bool anySizeTextures = false;
-bool pointSprites = false;
-
-bool HasExtension(const char* name) {
-  const char* extensions = reinterpret_cast<const char*>(gl::GetString(GL_EXTENSIONS));
-  if (!extensions) return false;
-  const std::string all = std::string(" ") + extensions + " ";
-  return all.find(std::string(" ") + name + " ") != std::string::npos;
-}
-
-}  // namespace
-
-bool GraphicsSupportAnySizeTextures() { return anySizeTextures; }
-bool GraphicsSupportPointSprites() { return pointSprites; }
 
 bool InitGraphics() {
   if (!Platform::HasMainWindow()) {
@@ -66,9 +48,7 @@ bool InitGraphics() {
   Frame().vsyncActive = Platform::SetSwapInterval(1);
   Frame().minFrameTime = 1.0f / 70.0f;
 
-  const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
-  anySizeTextures = HasExtension("GL_ARB_texture_non_power_of_two") || !(version && version[0] == '1' && version[1] == '.');
-  pointSprites = HasExtension("GL_ARB_point_sprite");
+  DetectGraphicsSupport();
 
   Hooks::StartGraphicsSubsystems();
   return true;
@@ -86,12 +66,11 @@ void InitEngine() {
   WriteDefaultMedia();
 
   UpdateDisplay();
-  CreateBuiltInShaders();
+  // The built-in shaders, the print text and clear key tables (engine/driver/subsystems.cpp).
+  StartSubsystems();
   Hooks::StartSound();
   Hooks::CreatePhysicsBoundaries();
   Hooks::CreateDefaultCamera();
-  Hooks::CreatePrintText();
-  Hooks::ClearKeyboardState();
 
   Frame().lastFrameStart = Frame().previousFrameTime = RefreshElapsed();
 
@@ -124,9 +103,7 @@ void ResetEngine() {
   d.viewZoom = 1.0f;
   d.viewZoomMode = 0;
 
-  DeleteAllShaders();
-  ClearDebugLines();
-  Hooks::ResetSubsystems();
+  ResetSubsystems();
 
   f.minFrameTime = 1.0f / 60.0f;
   Random::ResetSeed();
@@ -135,11 +112,8 @@ void ResetEngine() {
 }
 
 void CleanUp() {
-  DeleteWrittenDefaultMedia();
-  DeleteAllShaders();
-  DeleteBuiltInShaders();
-  ClearDebugLines();
-  Hooks::ReleaseSubsystems();
+  ReleaseSubsystems();
+  // The renderer itself goes last, after every subsystem has let go of its GL objects.
   cShader::ReleaseAll();
   Renderer::InvalidateCache();
   Renderer::SetActiveShader(nullptr);

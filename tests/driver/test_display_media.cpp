@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/default_media.h"
+#include "engine/driver/default_media.h"
 #include "engine/files/file_paths.h"
 #include "engine/image/builtin_fonts.h"
 

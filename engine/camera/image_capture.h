@@ -65,10 +65,10 @@ void RunCaptureAction(int action);
 bool CaptureViewPress(int x, int y);
 bool CaptureViewPress(int x, int y, int windowWidth, int windowHeight);
 
-// One pass of the open view instead of the application: carry out a pressed button's action,
-// then, while the view is still open, take the newest frame, draw the view and present it.
-// Does nothing while the view is closed.
-void RunImageCaptureView();
+// The drawing part of one pass of the open view (RunImageCaptureView in engine/driver/ presents
+// it): carry out a pressed button's action, then, while the view is still open, take the newest
+// frame and draw the view. False, having drawn nothing, when the view is closed.
+bool DrawImageCaptureViewPass();
 // Draws the view into the back buffer without presenting (tests read it back).
 void DrawImageCaptureView();
 // The newest frame the view has (empty before the first one arrives).

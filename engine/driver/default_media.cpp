@@ -1,7 +1,7 @@
 // The default media: small images drawn by code at start and written as PNG files into the
 // root of the write area when they are missing. Only files written by this process are deleted
 // at exit, so an application's own "/Button.png" survives.
-#include "engine/core/default_media.h"
+#include "engine/driver/default_media.h"
 
 #include <zlib.h>
 

@@ -1,16 +1,8 @@
 // The calls from the display and the frame into the other subsystems. Bodies stay empty until
 // the subsystem exists; the comment on each says what it is to do.
-#include "engine/core/engine_hooks.h"
+#include "engine/driver/engine_hooks.h"
 
-#include "engine/commands/zip.h"
-#include "engine/core/draw_counters.h"
-#include "engine/core/frame.h"
-#include "engine/files/file_commands.h"
-#include "engine/image/image_chooser.h"
-#include "engine/image/image_capture.h"
-#include "engine/image/image_compressor.h"
-#include "engine/image/image_registry.h"
-#include "engine/image/memblock.h"
+#include "engine/driver/frame.h"
 #include "engine/input/input_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
@@ -111,41 +103,9 @@ void CreatePhysicsBoundaries() {
 void CreateDefaultCamera() {
   // 3D: camera 1 at (0, 10, -20) looking at the origin.
 }
-void CreatePrintText() {
-  // Text: the print text (capacity 100, depth 0, white, size virtualWidth / 30, fonts).
-  ZYR::CreatePrintText();
-}
-void ClearKeyboardState() { ClearKeyTables(); }
 bool ShowSplash() {
   // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.
   return false;
-}
-void ResetSubsystems() {
-  // The camera view closes and its device is released before the images go.
-  ResetImageCapture();
-  ResetInputState();
-  ResetTexts();  // before the images: texts let go of their fonts first
-  ResetSprites();
-  DiscardChosenImage();  // a picture chosen but never claimed
-  ResetImages();  // every image and the default texture settings
-  // Memory blocks go too: the next application must not inherit the previous one's data.
-  DeleteAllMemblocks();
-  // Open files and archives belong to the application that opened them.
-  DeleteAllFiles();
-  DeleteAllZips();
-  DrawCounters::Reset();
-  // Still to wire: sprites, texts, edit boxes, particle emitters, physics forces and joints,
-  // networks and their messages, HTTP connections, broadcast listeners, the
-  // sprite and 3D managers, 3D objects, camera 1 (recreated), lights, the physics world and
-  // its settings, joystick tables, sounds, music, virtual controls.
-}
-void ReleaseSubsystems() {
-  ReleaseImageCapture();  // its labels and preview texture go while the context exists
-  ReleaseTexts();
-  DiscardChosenImage();
-  ResetImages();  // textures go while the context still exists
-  StopImageCompressor();
-  // Sensors, the write folder when empty, audio and other libraries.
 }
 
 }  // namespace ZYR::Hooks

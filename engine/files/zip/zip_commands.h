@@ -1,7 +1,14 @@
-// Zip archive commands.
+// Zip archives by ID: what the zip commands do.
 #pragma once
 
+#include "engine/core/id_registry.h"
+
 namespace ZYR {
+
+class cZip;
+
+// Every zip object by ID.
+cIDRegistry<cZip>& Zips();
 
 void CreateZip(int id, const char* path);
 int CreateZip(const char* path);

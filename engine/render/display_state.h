@@ -1,5 +1,8 @@
-// The display: virtual resolution, the letterboxed area that shows it inside the window, view
-// offset and zoom, clipping, clear and border colours, orientation bookkeeping.
+// The display's plain state: virtual resolution, the letterboxed area that shows it inside the
+// window, view offset and zoom, clipping, clear and border colours, orientation bookkeeping; with
+// the read-only mappings between virtual units, device pixels and the world that the drawing
+// subsystems use. The commands that change the display (and tell the other subsystems about it)
+// live in the engine driver (engine/driver/display.h).
 //
 // Units: virtual units (what programs use, default 100 x 100, y downwards) and device pixels.
 // The displayed area is the largest rectangle of the display aspect centred in the window,
@@ -48,6 +51,8 @@ void ResetDisplayState();
 void UpdateDisplay();
 // Letterbox and clip maths alone, without touching the renderer.
 void ComputeDisplayGeometry(DisplayState& d);
+// The clipping rectangle of the scissor corners (all four 0: no clipping at all).
+void ComputeScissorClip(DisplayState& d);
 // Re-applies the current clipping rectangle to the renderer.
 void ApplyClip();
 
@@ -56,46 +61,14 @@ int VirtualToDeviceY(float y);
 float DeviceToVirtualX(float x);
 float DeviceToVirtualY(float y);
 
-// The device size that GetDeviceWidth/Height report instead of the real one (-1: none).
-void SetReportedDeviceSize(int width, int height);
-// The 3D projection changed (camera settings).
-void SetProjectionSettings(float fieldOfView, float nearRange, float farRange);
-// The window was activated; every activation after the first makes GetResumed report once.
-void NotifyWindowActivated();
-
-// Commands.
-void SetVirtualResolution(int width, int height);
-void SetDisplayAspect(float aspect);
-void SetOrientationAllowed(int portrait, int portrait2, int landscape, int landscape2);
-int GetDeviceWidth();
-int GetDeviceHeight();
-int GetVirtualWidth();
-int GetVirtualHeight();
-float GetDisplayAspect();
-int GetOrientation();
+// Commands that only read the display.
 float GetScreenBoundsLeft();
 float GetScreenBoundsRight();
 float GetScreenBoundsTop();
 float GetScreenBoundsBottom();
-void SetScissor(float x1, float y1, float x2, float y2);
-void SetBorderColor(int red, int green, int blue);
-void SetClearColor(int red, int green, int blue);
-void EnableClearDepth(int flag);
-void EnableClearColor(int flag);
-void SetViewOffset(float x, float y);
-void SetViewZoom(float zoom);
-void SetViewZoomMode(int mode);
-float GetViewOffsetX();
-float GetViewOffsetY();
-float GetViewZoom();
 float WorldToScreenX(float x);
 float WorldToScreenY(float y);
 float ScreenToWorldX(float x);
 float ScreenToWorldY(float y);
-void SetGlobal3DDepth(int depth);
-int GetResumed();
-void ReservedDisplaySetting1(int value);
-void ReservedDisplaySetting2(int value);
-void ReservedDisplaySetting3(int a, int b);
 
 }  // namespace ZYR

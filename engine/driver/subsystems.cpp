@@ -1,0 +1,82 @@
+// The subsystem table. The order matters where subsystems share objects: the camera view lets go
+// of its preview image before the images go, texts let go of their fonts and sprites of their
+// images before the images go, and every texture goes while the context still exists.
+#include "engine/driver/subsystems.h"
+
+#include "engine/camera/image_capture.h"
+#include "engine/core/draw_counters.h"
+#include "engine/driver/default_media.h"
+#include "engine/files/file_commands.h"
+#include "engine/files/zip/zip_commands.h"
+#include "engine/image/image_chooser.h"
+#include "engine/image/image_compressor.h"
+#include "engine/image/image_registry.h"
+#include "engine/image/memblock.h"
+#include "engine/input/input_state.h"
+#include "engine/render/builtin_shaders.h"
+#include "engine/render/debug_lines.h"
+#include "engine/render/shader_registry.h"
+#include "engine/sprite/sprite.h"
+#include "engine/text/text.h"
+
+namespace ZYR {
+
+namespace {
+
+void ResetRenderObjects() {
+  DeleteAllShaders();
+  ClearDebugLines();
+}
+
+void ReleaseRenderObjects() {
+  DeleteAllShaders();
+  DeleteBuiltInShaders();
+  ClearDebugLines();
+}
+
+void ResetDrawCounters() { DrawCounters::Reset(); }
+
+// Reset and release differ where a subsystem keeps something for the whole process: the
+// default media files stay until exit; the print text, the fonts and the camera's preview
+// texture survive a reset; the compressor thread runs until exit; input state and counters
+// hold no memory to free.
+constexpr Subsystem kSubsystems[] = {
+    // name              start                 reset                      release
+    {"default media",    nullptr,              nullptr,                   &DeleteWrittenDefaultMedia},
+    {"render",           &CreateBuiltInShaders, &ResetRenderObjects,      &ReleaseRenderObjects},
+    {"camera",           nullptr,              &ResetImageCapture,        &ReleaseImageCapture},
+    {"input",            &ClearKeyTables,      &ResetInputState,          nullptr},
+    {"text",             &CreatePrintText,     &ResetTexts,               &ReleaseTexts},
+    {"sprite",           nullptr,              &ResetSprites,             &ResetSprites},
+    // A picture chosen but never claimed.
+    {"image chooser",    nullptr,              &DiscardChosenImage,       &DiscardChosenImage},
+    // Every image and the default texture settings.
+    {"image",            nullptr,              &ResetImages,              &ResetImages},
+    {"memory blocks",    nullptr,              &DeleteAllMemblocks,       &DeleteAllMemblocks},
+    // Open files and archives belong to the application that opened them.
+    {"files",            nullptr,              &DeleteAllFiles,           &DeleteAllFiles},
+    {"zip",              nullptr,              &DeleteAllZips,            &DeleteAllZips},
+    {"draw counters",    nullptr,              &ResetDrawCounters,        nullptr},
+    {"image compressor", nullptr,              nullptr,                   &StopImageCompressor},
+};
+
+}  // namespace
+
+std::span<const Subsystem> Subsystems() { return kSubsystems; }
+
+void StartSubsystems() {
+  for (const Subsystem& s : kSubsystems)
+    if (s.start) s.start();
+}
+
+void ResetSubsystems() {
+  for (const Subsystem& s : kSubsystems)
+    if (s.reset) s.reset();
+}
+
+void ReleaseSubsystems() {
+  for (const Subsystem& s : kSubsystems)
+    if (s.release) s.release();
+}
+
+}  // namespace ZYR

@@ -1,0 +1,147 @@
+// ResetEngine leaves no object of the previous application and every default as at start;
+// CleanUp leaves nothing at all. One object of every kind is made through the commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/commands/render.h"
+#include "engine/core/report.h"
+#include "engine/driver/display.h"
+#include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
+#include "engine/files/file_commands.h"
+#include "engine/files/file_paths.h"
+#include "engine/files/zip/zip_commands.h"
+#include "engine/image/image.h"
+#include "engine/image/image_commands.h"
+#include "engine/image/image_registry.h"
+#include "engine/image/memblock.h"
+#include "engine/render/shader_registry.h"
+#include "engine/sprite/sprite.h"
+#include "engine/sprite/sprite_commands.h"
+#include "engine/sprite/sprite_manager.h"
+#include "engine/text/text.h"
+#include "engine/text/text_commands.h"
+#include "tests/support/screen_engine.h"
+#include "tests/support/screen_required.h"
+
+namespace ZYR {
+namespace {
+
+std::vector<std::string>& Errors() {
+  static std::vector<std::string> errors;
+  return errors;
+}
+void OnError(const char* text) { Errors().push_back(text); }
+
+class EngineResetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = TestSupport::MakePrivateHome("zyr-reset");
+    ASSERT_FALSE(home.empty());
+    Files::InitFileAreas("resettest");
+    SetErrorCallback(&OnError);
+    started = TestSupport::StartEngineOnWindow("reset test", 200, 100);
+    if (!started) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+  }
+  void TearDown() override {
+    if (started) CleanUp();
+    TestSupport::StopEngineOnWindow(false, home);
+    SetErrorCallback(nullptr);
+  }
+
+  // One object of every kind, each through its command; an image cut from a parent as well,
+  // since sub-images must go before the image they share a texture with.
+  void MakeOneOfEach() {
+    const int block = CreateMemblock(12 + 2 * 2 * 4);
+    SetMemblockInt(block, 0, 2);
+    SetMemblockInt(block, 4, 2);
+    SetMemblockInt(block, 8, 32);
+    const int image = CreateImageFromMemblock(block);
+    ASSERT_NE(image, 0);
+    CopyImage(image, 0, 0, 1, 1);
+    CreateSprite(image);
+    SetTextDefaultFontImage(image);
+    CreateText("reset");
+    const int file = OpenToWrite("/reset.txt");
+    WriteLine(file, "open at reset");
+    AddZipEntry(CreateZip("/reset.zip"), "/reset.txt", "reset.txt");
+    LoadShader("missing.vs", "missing.ps");  // registered even though it fails to load
+
+    ASSERT_GT(Images().GetCount(), 0);
+    ASSERT_GT(Sprites().GetCount(), 0);
+    ASSERT_GT(Texts().GetCount(), 0);
+    ASSERT_GT(Memblocks().GetCount(), 0);
+    ASSERT_GT(FileRegistry().GetCount(), 0);
+    ASSERT_GT(Zips().GetCount(), 0);
+    ASSERT_GT(Shaders().GetCount(), 0);
+  }
+
+  void ExpectEveryRegistryEmpty() {
+    EXPECT_EQ(Images().GetCount(), 0);
+    EXPECT_EQ(Sprites().GetCount(), 0);
+    EXPECT_EQ(Texts().GetCount(), 0);
+    EXPECT_EQ(Memblocks().GetCount(), 0);
+    EXPECT_EQ(FileRegistry().GetCount(), 0);
+    EXPECT_EQ(Zips().GetCount(), 0);
+    EXPECT_EQ(Shaders().GetCount(), 0);
+  }
+
+  std::string home;
+  bool started = false;
+};
+
+TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
+  MakeOneOfEach();
+  SetVirtualResolution(320, 200);
+  SetClearColor(10, 20, 30);
+  SetBorderColor(40, 50, 60);
+  SetViewOffset(5, 6);
+  SetViewZoom(2);
+  SetScissor(1, 1, 50, 50);
+  SetSyncRate(30, 0);
+  SetDefaultMagFilter(0);
+  SetGenerateMipmaps(1);
+  SetSortDepth(1);
+  SetPrintSize(10);
+
+  ResetEngine();
+
+  ExpectEveryRegistryEmpty();
+  EXPECT_EQ(GetVirtualWidth(), 100);
+  EXPECT_EQ(GetVirtualHeight(), 100);
+  EXPECT_EQ(Display().clearColor, 0u);
+  EXPECT_EQ(Display().borderColor, 0u);
+  EXPECT_EQ(GetViewOffsetX(), 0.0f);
+  EXPECT_EQ(GetViewOffsetY(), 0.0f);
+  EXPECT_EQ(GetViewZoom(), 1.0f);
+  EXPECT_FALSE(Display().scissorSet);
+  EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 60.0f);
+  EXPECT_EQ(DefaultImageSettings().magFilter, 1);
+  EXPECT_FALSE(DefaultImageSettings().generateMipmaps);
+  EXPECT_FALSE(SpriteMgr().GetSortDepth());
+  ASSERT_NE(PrintText(), nullptr);
+  EXPECT_NEAR(PrintText()->GetSize(), 100.0f / 30.0f, 1e-4f);
+  // The default font is the built-in one again, not the deleted image.
+  EXPECT_NE(DefaultFontImage(), nullptr);
+  EXPECT_EQ(DefaultFontImage()->GetID(), 0);
+
+  // The next application can make the same objects again.
+  MakeOneOfEach();
+}
+
+TEST_F(EngineResetTest, CleanUpReleasesEverything) {
+  MakeOneOfEach();
+  CleanUp();
+  started = false;
+
+  ExpectEveryRegistryEmpty();
+  EXPECT_EQ(PrintText(), nullptr);
+  EXPECT_EQ(cImage::CountAll(), 0u);
+}
+
+}  // namespace
+}  // namespace ZYR

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Checks that every #include "..." between folders follows the allowed directions.
+
+Each source file belongs to a folder (a subsystem of engine/, vm/memory, vm, platform, player,
+tools, tests, bench, demo); an include from one folder into another must be listed in ALLOWED
+below. Prints file:line for every other include and exits 1. Also fails when a folder is missing
+from the table or when the table itself lets two folders include each other.
+
+Usage: check_layers.py [SOURCE_ROOT]   (default: the repository this file sits in)
+"""
+import os
+import re
+import sys
+
+ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
+    "engine/render", "engine/files", "engine/input", "engine/image",
+    "engine/sprite", "engine/text", "engine/camera",
+]
+
+# Folder -> the folders its files may include (besides itself). Lower layers first.
+ALLOWED = {
+    "platform": [],
+    "vm/memory": [],
+    "engine/core": ["platform", "vm/memory"],
+    "engine/files": ["engine/core", "platform", "vm/memory"],
+    "engine/input": ["engine/core", "platform"],
+    "engine/render": ["engine/core", "engine/files", "platform"],
+    "engine/image": ["engine/core", "engine/render", "engine/files", "platform", "vm/memory"],
+    "engine/sprite": ["engine/core", "engine/render", "engine/image"],
+    "engine/text": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
+    # The camera view draws its button labels as texts.
+    "engine/camera": ["engine/core", "engine/render", "engine/image", "engine/text", "platform"],
+    # The driver starts, resets, releases and draws every subsystem.
+    "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
+    "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]
+                       + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
+    "vm": ["vm/memory"],
+    "player": ["engine/core", "engine/driver", "engine/commands", "platform", "vm", "vm/memory"]
+              + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
+    "tools": ["vm", "vm/memory"],
+    "bench": ["tools", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform"]
+             + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
+    "demo": [],
+}
+ALLOWED["tests"] = [folder for folder in ALLOWED if folder != "tests"] + ["player"]
+
+# TEMPORARY: the machine and the tools still reach the engine's command table and reporting
+# until the command interface lives in vm/. Delete these entries when it does. They are kept out
+# of ALLOWED so that the table itself stays free of two-way pairs.
+TEMPORARY = {
+    "vm": ["engine/commands", "engine/core"],
+    "tools": ["engine/commands", "engine/core"],
+}
+
+SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".cc")
+SKIPPED_TOP = {"build", ".git", "cmake", "scripts", ".ci"}
+INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(path):
+    """The folder a repository-relative path belongs to, or None outside the checked tree."""
+    parts = path.split("/")
+    top = parts[0]
+    if top == "engine" and len(parts) > 2:
+        return "engine/" + parts[1]
+    if top == "vm" and len(parts) > 2 and parts[1] == "memory":
+        return "vm/memory"
+    if len(parts) > 1:
+        return top
+    return None
+
+
+def source_files(root):
+    for top in sorted(os.listdir(root)):
+        if top in SKIPPED_TOP or top.startswith("build") or not os.path.isdir(os.path.join(root, top)):
+            continue
+        for directory, subdirs, files in os.walk(os.path.join(root, top)):
+            subdirs.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.relpath(os.path.join(directory, name), root)
+
+
+def resolve(root, source, included):
+    """The repository-relative path an include names (project root first, then beside the file)."""
+    if os.path.exists(os.path.join(root, included)):
+        return included
+    return os.path.normpath(os.path.join(os.path.dirname(source), included))
+
+
+def table_problems():
+    problems = []
+    for folder, targets in ALLOWED.items():
+        for target in targets:
+            if target not in ALLOWED:
+                problems.append(f"table: {folder} -> {target}: {target} has no row")
+            elif folder in ALLOWED[target] and folder < target:
+                problems.append(f"table: {folder} and {target} may include each other")
+    return problems
+
+
+def include_problems(root):
+    problems = []
+    for source in source_files(root):
+        here = folder_of(source)
+        if here is None:
+            continue
+        if here not in ALLOWED:
+            problems.append(f"{source}:1: folder {here} has no row in the table of {__file__}")
+            continue
+        with open(os.path.join(root, source), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = folder_of(resolve(root, source, match.group(1)))
+                if target is None or target == here or target in ALLOWED[here] + TEMPORARY.get(here, []):
+                    continue
+                problems.append(f"{source}:{number}: {here} must not include {target} ({match.group(1)})")
+    return problems
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    problems = table_problems() + include_problems(root)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -28,6 +28,9 @@
 #include "tests/support/screen_engine.h"
 #include "tests/support/screen_required.h"
 
+// Leaks inside the desktop-bus client library that the window loads are not the engine's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace ZYR {
 namespace {
 

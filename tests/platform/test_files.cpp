@@ -87,6 +87,11 @@ TEST(TempFile, HoldsTheBytesAndGoesWithItsObject) {
     path = file.Path();
   }
   EXPECT_FALSE(fs::exists(path));
+
+  // No file can be made in a folder that does not exist: nothing to remove later either.
+  Platform::TempFile nowhere;
+  EXPECT_EQ(nowhere.Write("zyr-no-such-folder/x-", ".png", "x", 1), Platform::TempFile::Result::NotCreated);
+  EXPECT_EQ(nowhere.Path(), "");
 }
 
 }  // namespace

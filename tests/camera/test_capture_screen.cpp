@@ -87,7 +87,7 @@ int DarkPixels(const ZYR::CaptureRect& r) {
 }
 
 TEST(CaptureScreen, PictureStripAndButtons) {
-  if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+  if (!screenReady) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ::ZYR::TestSupport::ScreenStartFailure());
   ZYR::SetCameraBackend(std::make_unique<StillCamera>());
   ASSERT_EQ(ZYR::ShowImageCaptureScreen(), 1);
   ZYR::DrawImageCaptureView();

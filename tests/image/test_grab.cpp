@@ -145,7 +145,7 @@ class GrabScreenTest : public ::testing::Test {
     screenReady = false;
   }
   void SetUp() override {
-    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ::ZYR::TestSupport::ScreenStartFailure());
     ZYR::ResetEngine();
     ZYR::SetVirtualResolution(50, 50);
     ZYR::SetErrorMode(0);

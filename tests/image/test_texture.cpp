@@ -29,7 +29,7 @@ bool StartWindow() {
 class TextureTest : public ImageTest {
  protected:
   void SetUp() override {
-    if (!StartWindow()) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+    if (!StartWindow()) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ZYR::Platform::LastWindowError());
     ImageTest::SetUp();
   }
 

@@ -114,7 +114,7 @@ void WriteFile(const char* name, const char* text) {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ::ZYR::TestSupport::ScreenStartFailure());
     ResetEngine();
     SetVirtualResolution(100, 100);
     SetErrorMode(1);

@@ -15,6 +15,7 @@
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_commands.h"
 #include "engine/sprite/sprite_manager.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/screen_required.h"
 
 namespace ZYR::test {
@@ -75,7 +76,7 @@ inline cImage* MakeSolidImage(int id, uint32_t w, uint32_t h, uint8_t r, uint8_t
 class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ::ZYR::TestSupport::ScreenStartFailure());
     ResetEngine();
     SetVirtualResolution(100, 100);
     SetErrorMode(0);  // errors are recorded only; tests read LastErrorText()

@@ -1,6 +1,7 @@
 // Test support: a private home folder and the engine started on a real window, for the screen
 // tests of several folders. Nothing here touches the real home; without a display the engine
-// simply does not start and the screen tests skip.
+// does not start and the screen tests skip, or fail when a screen is required
+// (tests/support/screen_required.h).
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +21,32 @@ inline std::string MakePrivateHome(const char* prefix) {
   return pattern;
 }
 
-// Opens a window of the given size and starts the engine on it; false when there is no display.
+// Why the last StartEngineOnWindow failed; "" after a success.
+inline std::string& ScreenStartFailure() {
+  static std::string why;
+  return why;
+}
+
+// Opens a window of the given size and starts the engine on it; false when there is no display
+// (or no window or OpenGL: ScreenStartFailure says which).
 inline bool StartEngineOnWindow(const char* title, int width, int height) {
-  if (!Platform::InitVideo()) return false;
+  ScreenStartFailure().clear();
+  if (!Platform::InitVideo()) {
+    ScreenStartFailure() = std::string("no video: ") + Platform::LastWindowError();
+    return false;
+  }
   Platform::WindowConfig config;
   config.title = title;
   config.width = width;
   config.height = height;
-  if (!Platform::CreateMainWindow(config)) return false;
-  if (!InitGraphics()) return false;
+  if (!Platform::CreateMainWindow(config)) {
+    ScreenStartFailure() = std::string("no window: ") + Platform::LastWindowError();
+    return false;
+  }
+  if (!InitGraphics()) {
+    ScreenStartFailure() = "no OpenGL (the messages above say why)";
+    return false;
+  }
   InitEngine();
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/driver/frame.h"
 #include "engine/sprite/sprite_commands.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/screen_required.h"
 #include "tests/text/text_fixture.h"
 
@@ -72,7 +73,7 @@ constexpr Rgb kBlack{0, 0, 0};
 class TextScreen : public TextTest {
  protected:
   void SetUp() override {
-    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("no display, or the window or engine did not start");
+    if (!screenReady) ZYR_SCREEN_UNAVAILABLE("the window or engine did not start: " << ::ZYR::TestSupport::ScreenStartFailure());
     TextTest::SetUp();
   }
 };

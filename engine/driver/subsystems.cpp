@@ -41,23 +41,23 @@ void ResetDrawCounters() { DrawCounters::Reset(); }
 // texture survive a reset; the compressor thread runs until exit; input state and counters
 // hold no memory to free.
 constexpr Subsystem kSubsystems[] = {
-    // name              start                 reset                      release
-    {"default media",    nullptr,              nullptr,                   &DeleteWrittenDefaultMedia},
-    {"render",           &CreateBuiltInShaders, &ResetRenderObjects,      &ReleaseRenderObjects},
-    {"camera",           nullptr,              &ResetImageCapture,        &ReleaseImageCapture},
-    {"input",            &ClearKeyTables,      &ResetInputState,          nullptr},
-    {"text",             &CreatePrintText,     &ResetTexts,               &ReleaseTexts},
-    {"sprite",           nullptr,              &ResetSprites,             &ResetSprites},
+    // name               start                   reset                      release
+    {"default media",     nullptr,                nullptr,                   &DeleteWrittenDefaultMedia},
+    {"render",            &CreateBuiltInShaders,  &ResetRenderObjects,       &ReleaseRenderObjects},
+    {"camera",            nullptr,                &ResetImageCapture,        &ReleaseImageCapture},
+    {"input",             &ClearKeyTables,        &ResetInputState,          nullptr},
+    {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
+    {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A picture chosen but never claimed.
-    {"image chooser",    nullptr,              &DiscardChosenImage,       &DiscardChosenImage},
+    {"image chooser",     nullptr,                &DiscardChosenImage,       &DiscardChosenImage},
     // Every image and the default texture settings.
-    {"image",            nullptr,              &ResetImages,              &ResetImages},
-    {"memory blocks",    nullptr,              &DeleteAllMemblocks,       &DeleteAllMemblocks},
+    {"image",             nullptr,                &ResetImages,              &ResetImages},
+    {"memory blocks",     nullptr,                &DeleteAllMemblocks,       &DeleteAllMemblocks},
     // Open files and archives belong to the application that opened them.
-    {"files",            nullptr,              &DeleteAllFiles,           &DeleteAllFiles},
-    {"zip",              nullptr,              &DeleteAllZips,            &DeleteAllZips},
-    {"draw counters",    nullptr,              &ResetDrawCounters,        nullptr},
-    {"image compressor", nullptr,              nullptr,                   &StopImageCompressor},
+    {"files",             nullptr,                &DeleteAllFiles,           &DeleteAllFiles},
+    {"zip",               nullptr,                &DeleteAllZips,            &DeleteAllZips},
+    {"draw counters",     nullptr,                &ResetDrawCounters,        nullptr},
+    {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/commands/command_table.h"
+#include "engine/core/report.h"
 #include "tools/asm/assembler.h"
 #include "vm/machine.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 double RunOnce(const std::vector<uint8_t>& bytes, long long* instructions) {
   ZYR::Machine machine;
+  machine.SetCommands(ZYR::AllCommands());
+  machine.SetErrorSink(static_cast<void (*)(const char*)>(&ZYR::Error));
   bool ended = false;
   ZYR::MachineHooks hooks;
   hooks.onProgramEnd = [&] { ended = true; };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/commands/command_table.h"
 #include "engine/core/report.h"
 #include "engine/driver/display.h"
 #include "engine/driver/engine.h"
@@ -45,6 +46,10 @@ PlayerApp::~PlayerApp() {
 PlayerApp* PlayerApp::Instance() { return gInstance.load(); }
 
 void PlayerApp::ConnectMachine() {
+  // The machine calls the engine's commands and reports its own errors as the commands do, so the
+  // program's error mode and the player's error callback apply to both.
+  machine.SetCommands(AllCommands());
+  machine.SetErrorSink(static_cast<void (*)(const char*)>(&Error));
   MachineHooks hooks;
   hooks.onSync = [] { Sync(); };
   hooks.onSwap = [] { Swap(); };

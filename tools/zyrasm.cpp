@@ -5,8 +5,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/commands/command_table.h"
 #include "tools/asm/assembler.h"
+#include "tools/asm/command_names.h"
 #include "tools/asm/opcodes.h"
 
 namespace {
@@ -21,7 +21,7 @@ int Usage() {
 void List() {
   for (const ZYR::Asm::OpcodeInfo& o : ZYR::Asm::CoreOpcodes())
     std::printf("%5d  %-14s %s\n", o.opcode, o.name, o.operands);
-  for (const ZYR::CommandInfo& c : ZYR::AllCommands()) {
+  for (const ZYR::CommandInfo& c : ZYR::Asm::KnownCommands()) {
     std::printf("%5d  %-14s", c.opcode, c.name);
     if (c.result != 'v') std::printf(" =%c", c.result);
     for (const char* a = c.args; *a; ++a) std::printf(" %c", *a);

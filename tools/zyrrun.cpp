@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/commands/command_table.h"
 #include "engine/core/report.h"
 #include "vm/machine.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   }
   ZYR::Machine machine;
   gMachine = &machine;
+  machine.SetCommands(ZYR::AllCommands());
+  machine.SetErrorSink(static_cast<void (*)(const char*)>(&ZYR::Error));
   ZYR::SetErrorCallback(&OnError);
   bool ended = false;
   ZYR::MachineHooks hooks;

@@ -37,7 +37,6 @@
 #include <exception>
 #include <new>
 
-#include "engine/core/report.h"
 #include "vm/memory/machine_memory.h"
 #include "vm/opcodes.h"
 
@@ -298,14 +297,21 @@ struct Machine::Instr {
 Machine::Machine() {
   static_assert(sizeof(Instr) == 64, "decoded records fill one cache line");
   MM::Base();
-  for (int op = kFirstCommandOpcode; op <= kLastOpcode; ++op)
-    commands_[op] = IsUnassignedOpcode(op) ? nullptr : FindCommand(op);
   ResetPointers();
 }
 
 Machine::~Machine() { Release(); }
 
 void Machine::SetHooks(MachineHooks hooks) { hooks_ = std::move(hooks); }
+
+void Machine::SetCommands(std::span<const CommandInfo> commands) {
+  std::fill(std::begin(commands_), std::end(commands_), nullptr);
+  for (const CommandInfo& c : commands)
+    if (c.opcode >= kFirstCommandOpcode && c.opcode <= kLastOpcode && !IsUnassignedOpcode(c.opcode) &&
+        !commands_[c.opcode])
+      commands_[c.opcode] = &c;
+  if (loaded_) keptReads_ = ReadsKeptPointers();
+}
 
 void Machine::BindCommand(int opcode, const CommandInfo* info) {
   if (opcode >= kFirstCommandOpcode && opcode <= kLastOpcode) commands_[opcode] = info;
@@ -381,7 +387,7 @@ void Machine::Unload() {
 
 bool Machine::Fail(const char* message) {
   Release();
-  Error(message);
+  if (errorSink_) errorSink_(message);
   return false;
 }
 
@@ -714,7 +720,7 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
   current_.store(0, std::memory_order_relaxed);
   budget_ = kInitialBudget;
   lastErrorLine_ = 0;
-  pendingStop_ = false;
+  pendingStop_ = nullptr;
   finished_.store(false, std::memory_order_relaxed);
   loaded_ = true;
   if (hooks_.onPrepareEngine) hooks_.onPrepareEngine();
@@ -1164,14 +1170,15 @@ void Machine::StoreBlockResult(const Instr& in, uint32_t pc) {
   if (MM::InRange(to, bytes) && MM::InRange(from, bytes)) std::memmove(MM::At(to), MM::At(from), bytes);
 }
 
-// Reports through Error. In the stopping error mode the stop is held until the machine's state is
-// consistent and thrown when the slice ends.
+// Reports through the error sink. What it throws to stop the program is held until the machine's
+// state is consistent and rethrown when the slice ends.
 void Machine::ReportError(const char* message, uint32_t pc) {
   current_.store(pc, std::memory_order_relaxed);
+  if (!errorSink_) return;
   try {
-    Error(message);
-  } catch (const ErrorStop&) {
-    pendingStop_ = true;
+    errorSink_(message);
+  } catch (...) {
+    if (!pendingStop_) pendingStop_ = std::current_exception();
   }
 }
 
@@ -1191,8 +1198,9 @@ int Machine::RunSlice() {
     throw;
   }
   if (pendingStop_) {
-    pendingStop_ = false;
-    throw ErrorStop{};
+    std::exception_ptr stop = std::move(pendingStop_);
+    pendingStop_ = nullptr;
+    std::rethrow_exception(stop);
   }
   return executed;
 }

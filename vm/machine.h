@@ -14,11 +14,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/commands/command_table.h"
+#include "vm/command_interface.h"
 
 namespace ZYR {
 
@@ -42,6 +44,14 @@ struct MachineHooks {
   std::function<void()> onPrepareEngine;
 };
 
+// Receives every error the machine reports itself (a failed load, an unknown instruction, an
+// array error, the value stack running out) with its message text. The owner installs it: the
+// player passes the engine's error reporting, so the error mode and the error callback apply.
+// It may throw to stop the program: inside a slice the machine holds the exception until its
+// state is consistent and rethrows it from RunSlice when the slice ends; during a load it
+// propagates at once.
+using MachineErrorSink = void (*)(const char* message);
+
 class Machine {
  public:
   static constexpr int kInitialBudget = 20000;
@@ -56,6 +66,12 @@ class Machine {
 
   // Set once, before the first load; never called per instruction.
   void SetHooks(MachineHooks hooks);
+  // Where the machine's own errors go (nowhere until set).
+  void SetErrorSink(MachineErrorSink sink) { errorSink_ = sink; }
+  // The commands the program may call: each entry of the table binds its opcode (the first entry
+  // wins when two name the same opcode); every other command opcode runs as an unknown
+  // instruction. The table must outlive the machine. Replaces every earlier binding.
+  void SetCommands(std::span<const CommandInfo> commands);
 
   // Loads a program file. `path` is a host path: the caller finds program names under the file
   // layer's path rules (Files::FindFileToRead) first, since a name may come from the network.
@@ -69,8 +85,9 @@ class Machine {
 
   // Runs one slice: up to Budget() instructions, fewer when an instruction ends the slice.
   // Returns the number of instructions executed (0 when nothing is loaded or it was stopped).
-  // In the stopping error mode an error's ErrorStop propagates out of it; the machine is then
-  // consistent and the next slice continues after the instruction that reported.
+  // When the error sink or a command throws (the engine's stopping error mode), the exception
+  // propagates out of it; the machine is then consistent and the next slice continues after the
+  // instruction that reported.
   int RunSlice();
 
   bool IsLoaded() const { return loaded_; }
@@ -107,7 +124,7 @@ class Machine {
   void SetGlobalInt(uint32_t offset, int32_t value);
   int GlobalSize() const { return globalSize_; }
 
-  // Binds an opcode of the command range to a command other than the table's (tests, tools);
+  // Binds one opcode of the command range to a command other than the table's (tests, tools);
   // nullptr makes it unknown. Takes effect at once.
   void BindCommand(int opcode, const CommandInfo* info);
 
@@ -150,11 +167,13 @@ class Machine {
   void StoreBlockResult(const Instr& in, uint32_t pc);
 
   MachineHooks hooks_;
+  MachineErrorSink errorSink_ = nullptr;
   const CommandInfo* commands_[1279] = {};
 
   bool loaded_ = false;
   uint32_t generation_ = 0;  // changes at every load and unload
-  bool pendingStop_ = false;
+  // What the error sink threw during the slice, rethrown when the slice ends.
+  std::exception_ptr pendingStop_;
   bool stackOverflow_ = false;
   std::atomic<bool> finished_{false};
   int leadValue1_ = 0, leadValue2_ = 0;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/commands/command_table.h"
-
 namespace ZYR {
 
 namespace {
@@ -106,7 +104,10 @@ const char* SubsystemOf(int opcode) {
   return nullptr;
 }
 
-std::vector<CoverageLine> CommandCoverage() {
+std::vector<CoverageLine> CommandCoverage(std::span<const CommandInfo> commands) {
+  bool bound[kLastOpcode + 1] = {};
+  for (const CommandInfo& c : commands)
+    if (c.opcode >= 0 && c.opcode <= kLastOpcode) bound[c.opcode] = true;
   std::vector<CoverageLine> lines;
   for (const Division& d : kDivision) {
     CoverageLine line;
@@ -115,7 +116,7 @@ std::vector<CoverageLine> CommandCoverage() {
       for (int op = r.first; op <= r.last; ++op) {
         ++line.total;
         const bool machine = op == kOpSync || op == kOpSwap || op == kOpDeleteArray || op == kOpRoundCommand;
-        if (machine || FindCommand(op)) ++line.implemented;
+        if (machine || bound[op]) ++line.implemented;
         else line.missing.push_back(op);
       }
     lines.push_back(std::move(line));
@@ -123,11 +124,11 @@ std::vector<CoverageLine> CommandCoverage() {
   return lines;
 }
 
-std::string CoverageReport(bool listMissing) {
+std::string CoverageReport(std::span<const CommandInfo> commands, bool listMissing) {
   std::string out;
   char buf[160];
   int total = 0, implemented = 0;
-  for (const CoverageLine& line : CommandCoverage()) {
+  for (const CoverageLine& line : CommandCoverage(commands)) {
     std::snprintf(buf, sizeof buf, "%-42s %4d / %4d\n", line.subsystem, line.implemented, line.total);
     out += buf;
     total += line.total;

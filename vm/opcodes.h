@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vm/command_interface.h"
+
 namespace ZYR {
 
 constexpr int kFirstCommandOpcode = 227;
@@ -31,7 +33,7 @@ std::span<const Division> CommandDivision();
 // The subsystem of an opcode of the command range, or nullptr for an unassigned number.
 const char* SubsystemOf(int opcode);
 
-// Per subsystem: how many of its opcodes have a command bound (or are done by the machine
+// Per subsystem: how many of its opcodes have a command in `commands` (or are done by the machine
 // itself), and which are still missing.
 struct CoverageLine {
   const char* subsystem;
@@ -39,8 +41,8 @@ struct CoverageLine {
   int implemented = 0;
   std::vector<int> missing;
 };
-std::vector<CoverageLine> CommandCoverage();
+std::vector<CoverageLine> CommandCoverage(std::span<const CommandInfo> commands);
 // A printable table of CommandCoverage(), one line per subsystem and a total.
-std::string CoverageReport(bool listMissing);
+std::string CoverageReport(std::span<const CommandInfo> commands, bool listMissing);
 
 }  // namespace ZYR

@@ -11,8 +11,6 @@
 
 namespace ZYR {
 
-void DoNothing(OperandCells) {}
-
 namespace {
 
 using TableFn = std::span<const CommandInfo> (*)();

@@ -1,42 +1,56 @@
 // Fuzz target: arbitrary bytes as a program file, loaded and run for a few slices.
 //
-// Only commands without side effects outside the machine stay bound (texts, maths, the error
-// commands); every other command opcode is unbound and acts as an unknown instruction, so a
-// fuzzed program cannot open files, windows, sockets or other programs.
+// The machine runs alone, as in its unit tests: no engine command is bound, so a fuzzed program
+// cannot open files, windows, sockets or other programs. A few commands of the target's own, one
+// per calling form (text, int and float arguments and results, a command that reports an error),
+// keep the command dispatch and the operand cells of every kind under the fuzzer; every other
+// command opcode runs as an unknown instruction.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-#include "engine/commands/command_table.h"
-#include "engine/core/report.h"
 #include "vm/machine.h"
+#include "vm/memory/machine_memory.h"
 
 namespace {
 
-struct Range {
-  int first, last;
-};
-// Commands a fuzzed program may call.
-constexpr Range kAllowed[] = {
-    {264, 270},   // random numbers, angles
-    {649, 664},   // text conversion and manipulation (not SpacesText: huge texts only cost time)
-    {712, 714},   // error mode, last error, error flag
-    {808, 827},   // maths
-    {884, 886},   // text to float, tokens
-};
+// Thrown by the error sink while a program has asked for errors that stop it.
+struct Stop {};
+bool gStopOnError = false;
 
-bool Allowed(int opcode) {
-  for (const Range& r : kAllowed)
-    if (opcode >= r.first && opcode <= r.last) return true;
-  return false;
+void OnError(const char*) {
+  if (gStopOnError) throw Stop{};
 }
+
+// Texts stay short: a huge text only costs time.
+char* RepeatText(const char* text, int times) {
+  const size_t length = std::strlen(text);
+  const size_t count = static_cast<size_t>(std::clamp(times, 0, 8));
+  char* out = ZYR::NewText(std::min<size_t>(length * count, 4096));
+  if (!out) return nullptr;
+  size_t at = 0;
+  for (size_t i = 0; i < count && at + length <= 4096; ++i, at += length) std::memcpy(out + at, text, length);
+  out[at] = 0;
+  return out;
+}
+int TextLength(const char* text) { return static_cast<int>(std::strlen(text)); }
+float Scale(float value, int factor) { return value * static_cast<float>(factor); }
+void ReportFailure(const char* text) { OnError(text); }
+void StopOnError(int on) { gStopOnError = on != 0; }
+
+const ZYR::CommandInfo kCommands[] = {
+    ZYR_COMMAND(649, RepeatText), ZYR_COMMAND(650, TextLength), ZYR_COMMAND(651, Scale),
+    ZYR_COMMAND(652, ReportFailure), ZYR_COMMAND(712, StopOnError),
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ZYR::Machine* machine = [] {
     auto* m = new ZYR::Machine;
-    for (int op = 227; op <= 1278; ++op)
-      if (!Allowed(op)) m->BindCommand(op, nullptr);
+    m->SetCommands(kCommands);
+    m->SetErrorSink(&OnError);
     // A frame-ending instruction ends the run: the budget it raises (1000000 per slice) would
     // make each input slow without reaching new code. Every run is then at most 4 x 20000
     // instructions.
@@ -46,15 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m->SetHooks(hooks);
     return m;
   }();
-  ZYR::SetErrorMode(0);  // errors are recorded only: no callback, no throw
+  gStopOnError = false;
   if (machine->LoadFromBytes(data, size)) {
     try {
       for (int slice = 0; slice < 4 && machine->IsLoaded() && !machine->IsFinished(); ++slice) machine->RunSlice();
-    } catch (const ZYR::ErrorStop&) {
-      // A program that set error mode 2 stops at its first error, as the player's pump does.
+    } catch (const Stop&) {
+      // A program that asked for stopping errors stops at its first error, as the player's pump does.
     }
     machine->Unload();
   }
-  ZYR::SetErrorMode(0);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
-using ZYR::Machine;
+using Machine = vmtest::TestMachine;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "vm/memory/machine_memory.h"
 
 using namespace vmtest;
-using ZYR::Machine;
+using Machine = vmtest::TestMachine;
 namespace MM = ZYR::MachineMemory;
 
 namespace {
@@ -51,7 +51,7 @@ TEST(Arrays, CheckedIndexErrorsEndTheSlice) {
     p.Add(2, {G(12)});  // must not run in the same slice
     ASSERT_TRUE(Load(m, p));
     EXPECT_EQ(m.RunSlice(), 3) << c.error;
-    EXPECT_EQ(ZYR::LastErrorText(), c.error);
+    EXPECT_EQ(LastError(), c.error);
     EXPECT_EQ(m.GlobalInt(8), c.stored) << c.error;
     EXPECT_EQ(m.GlobalInt(12), 0);
     EXPECT_TRUE(m.IsLoaded());  // the error callback decides whether the program stops
@@ -90,7 +90,7 @@ TEST(Arrays, TooLargeAndDelete) {
     p.Add(2, {G(4)});
     ASSERT_TRUE(Load(m, p));
     EXPECT_EQ(m.RunSlice(), 2);
-    EXPECT_EQ(ZYR::LastErrorText(), "Array is too large");
+    EXPECT_EQ(LastError(), "Array is too large");
     EXPECT_EQ(m.GlobalInt(0), 0);
   }
   Machine m;
@@ -169,7 +169,7 @@ TEST(Commands, ConventionAndTextResults) {
   q.Add(302);
   ASSERT_TRUE(Load(m, q));
   m.RunSlice();
-  EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 302");
+  EXPECT_EQ(LastError(), "Unknown Instruction 302");
 }
 
 // Operands 11 and 12 come from the subscript slots of operands 0 and 1.

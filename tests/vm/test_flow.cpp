@@ -5,7 +5,7 @@
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
-using ZYR::Machine;
+using Machine = vmtest::TestMachine;
 using ZYR::MachineHooks;
 
 namespace {
@@ -150,7 +150,7 @@ TEST(Flow, UnknownInstructionsStopTheProgram) {
     p.Add(opcode);
     ASSERT_TRUE(Load(m, p));
     EXPECT_EQ(m.RunSlice(), 2);
-    EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction " + std::to_string(opcode));
+    EXPECT_EQ(LastError(), "Unknown Instruction " + std::to_string(opcode));
     EXPECT_FALSE(m.IsLoaded());
     EXPECT_EQ(ends, 1);
   }
@@ -163,7 +163,7 @@ TEST(Flow, RunningOffTheEndOrJumpingOutsideMeetsOpcodeZero) {
     p.Add(218, {V(target)});
     ASSERT_TRUE(Load(m, p));
     m.RunSlice();
-    EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0") << target;
+    EXPECT_EQ(LastError(), "Unknown Instruction 0") << target;
     EXPECT_FALSE(m.IsLoaded());
   }
   Machine m;
@@ -171,7 +171,7 @@ TEST(Flow, RunningOffTheEndOrJumpingOutsideMeetsOpcodeZero) {
   p.Add(2, {G(0)});
   ASSERT_TRUE(Load(m, p));
   EXPECT_EQ(m.RunSlice(), 2);  // the spare zero record after the last one
-  EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0");
+  EXPECT_EQ(LastError(), "Unknown Instruction 0");
 }
 
 TEST(Flow, SubroutinesAndTheDepthCap) {
@@ -232,7 +232,7 @@ TEST(Flow, RecursionDoublesTheStackAndKeepsCallerLocals) {
   ASSERT_TRUE(Load(m, RecursiveSum(90, 400)));
   EXPECT_EQ(m.StackSize(), 10240u);
   m.RunSlice();
-  ASSERT_TRUE(m.IsLoaded()) << ZYR::LastErrorText();
+  ASSERT_TRUE(m.IsLoaded()) << LastError();
   EXPECT_EQ(m.GlobalInt(0), 90 * 91 / 2);
   EXPECT_GE(m.StackSize(), 40960u);
   EXPECT_EQ(m.CallDepth(), 0);
@@ -274,7 +274,7 @@ TEST(Flow, RunawayRecursionEndsWithAMemoryError) {
   ASSERT_TRUE(Load(m, p));
   m.RunSlice();
   EXPECT_FALSE(m.IsLoaded());
-  EXPECT_EQ(ZYR::LastErrorText(), "Memory Error : Device ran out of memory");
+  EXPECT_EQ(LastError(), "Memory Error : Device ran out of memory");
 }
 
 TEST(Flow, FunctionResultsAndBlockArguments) {
@@ -379,13 +379,14 @@ TEST(Flow, CurrentLineFollowsTheInstruction) {
 
 namespace {
 
-void FailingCommand() { ZYR::Error("command failed"); }
+void FailingCommand() { RecordError("command failed"); }
 
-// In the stopping error mode a report throws to the caller of RunSlice; the machine stays
-// consistent and the next slice continues after the instruction that reported.
+// When the error sink throws (a stopping error mode), the exception reaches the caller of
+// RunSlice; the machine stays consistent and the next slice continues after the instruction that
+// reported.
 TEST(Flow, StoppingErrorModeThrowsOutOfTheSlice) {
   static const ZYR::CommandInfo failing = ZYR::MakeCommand<&FailingCommand>(305, "FailingCommand");
-  ZYR::SetErrorMode(2);
+  ErrorsStop() = true;
   Machine m;
   m.BindCommand(305, &failing);
   Program p;
@@ -395,14 +396,14 @@ TEST(Flow, StoppingErrorModeThrowsOutOfTheSlice) {
   p.Add(2, {G(0)});
   p.Add(227);
   ASSERT_TRUE(Load(m, p));
-  EXPECT_THROW(m.RunSlice(), ZYR::ErrorStop);
+  EXPECT_THROW(m.RunSlice(), Stop);
   EXPECT_EQ(m.GlobalInt(0), 0);
-  EXPECT_THROW(m.RunSlice(), ZYR::ErrorStop);
-  EXPECT_EQ(ZYR::LastErrorText(), "Array does not exist");
+  EXPECT_THROW(m.RunSlice(), Stop);
+  EXPECT_EQ(LastError(), "Array does not exist");
   EXPECT_EQ(m.GlobalInt(0), 1);
   EXPECT_EQ(m.RunSlice(), 2);
   EXPECT_EQ(m.GlobalInt(0), 2);
-  ZYR::SetErrorMode(1);
+  ErrorsStop() = false;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
-using ZYR::Machine;
+using Machine = vmtest::TestMachine;
 
 namespace {
 
@@ -57,13 +57,13 @@ TEST(Loader, FromAFileAndMissingFiles) {
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
   std::fclose(f);
   Machine m;
-  EXPECT_TRUE(m.Load(path.c_str())) << ZYR::LastErrorText();
+  EXPECT_TRUE(m.Load(path.c_str())) << LastError();
   EXPECT_EQ(m.IncludeCount(), 2);
   const std::string missing = std::string(folder) + "/missing.byc";
   for (const char* bad : {missing.c_str(), "", static_cast<const char*>(folder)}) {
-    ZYR::Error("");
+    LastError().clear();
     EXPECT_FALSE(m.Load(bad)) << bad;
-    EXPECT_EQ(ZYR::LastErrorText(), kNoFile) << bad;
+    EXPECT_EQ(LastError(), kNoFile) << bad;
     EXPECT_FALSE(m.IsLoaded());
   }
   unlink(path.c_str());
@@ -101,9 +101,9 @@ TEST(Loader, MalformedFilesFailWithoutReadingOutside) {
     Put(bytes, c.at, c.value);
     if (std::string(c.what) == "string length past the code") Put(bytes, 28, 1 << 30);
     Machine m;
-    ZYR::Error("");
+    LastError().clear();
     EXPECT_FALSE(m.LoadFromBytes(bytes.data(), bytes.size())) << c.what;
-    EXPECT_EQ(ZYR::LastErrorText(), c.error) << c.what;
+    EXPECT_EQ(LastError(), c.error) << c.what;
     EXPECT_FALSE(m.IsLoaded()) << c.what;
   }
 }
@@ -116,7 +116,7 @@ TEST(Loader, ShortFilesReadZeros) {
     m.RunSlice();
     if (size < 28 + 300) {
       // No complete record: the first one reads as opcode 0.
-      EXPECT_EQ(ZYR::LastErrorText(), "Unknown Instruction 0") << size;
+      EXPECT_EQ(LastError(), "Unknown Instruction 0") << size;
       EXPECT_FALSE(m.IsLoaded());
     } else {
       EXPECT_TRUE(m.IsLoaded()) << size;
@@ -167,7 +167,7 @@ TEST(Loader, AShortFileClaimingMillionsOfEmptyConstantsLoads) {
   Put(bytes, 16, 300);              // they start after the first record
   Put(bytes, 20, 2000000 * 4 + 300);  // a code block that holds them
   Machine m;
-  ASSERT_TRUE(m.LoadFromBytes(bytes.data(), bytes.size())) << ZYR::LastErrorText();
+  ASSERT_TRUE(m.LoadFromBytes(bytes.data(), bytes.size())) << LastError();
   EXPECT_STREQ(m.StringConstant(0), "");
   EXPECT_STREQ(m.StringConstant(1999999), "");
 }

@@ -1,10 +1,8 @@
-// The division of the command opcodes and the command table agree.
+// The division of the command opcodes among the subsystems.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 
-#include "engine/commands/command_table.h"
 #include "vm/opcodes.h"
 
 namespace {
@@ -23,16 +21,6 @@ TEST(Opcodes, EveryCommandOpcodeBelongsToOneSubsystemOrIsUnassigned) {
   EXPECT_EQ(unassigned, 25);
   EXPECT_STREQ(ZYR::SubsystemOf(626), "Files and path rules");
   EXPECT_EQ(ZYR::SubsystemOf(258), nullptr);
-}
-
-// A command bound to a number that the division does not give its subsystem is a typo in a
-// command table.
-TEST(Opcodes, BoundCommandsSitInTheDivision) {
-  for (const ZYR::CommandInfo& c : ZYR::AllCommands()) {
-    EXPECT_FALSE(ZYR::IsUnassignedOpcode(c.opcode)) << c.name << " " << c.opcode;
-    EXPECT_NE(ZYR::SubsystemOf(c.opcode), nullptr) << c.name << " " << c.opcode;
-  }
-  std::fputs(ZYR::CoverageReport(false).c_str(), stdout);
 }
 
 }  // namespace

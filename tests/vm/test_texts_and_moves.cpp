@@ -3,7 +3,7 @@
 #include "vm/memory/machine_memory.h"
 
 using namespace vmtest;
-using ZYR::Machine;
+using Machine = vmtest::TestMachine;
 namespace MM = ZYR::MachineMemory;
 
 namespace {

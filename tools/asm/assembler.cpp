@@ -12,7 +12,7 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/commands/command_table.h"
+#include "tools/asm/command_names.h"
 #include "tools/asm/opcodes.h"
 #include "tools/asm/syntax.h"
 
@@ -749,7 +749,7 @@ static bool EncodeInstruction(EncodeContext& cx, const std::string& line, Record
   }
   std::string firstError;
   bool known = false;
-  for (const CommandInfo& c : AllCommands()) {
+  for (const CommandInfo& c : KnownCommands()) {
     if (commandName != c.name || (pinned >= 0 && c.opcode != pinned)) continue;
     // A command with a result is written "DEST = Name args", one without as "Name args".
     if ((c.result != 'v') != !resultText.empty()) {

@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/commands/command_table.h"
 #include "tools/asm/assembler.h"
+#include "tools/asm/command_names.h"
 #include "tools/asm/opcodes.h"
 #include "tools/asm/syntax.h"
 
@@ -190,7 +190,7 @@ std::string Disassemble(const Program& p, std::vector<std::string>* warnings) {
     std::vector<Candidate> candidates;
     for (const OpcodeInfo& o : CoreOpcodes())
       if (o.opcode == r.opcode) candidates.push_back({o.name, Tokens(o.operands), false});
-    if (const CommandInfo* c = FindCommand(r.opcode)) {
+    if (const CommandInfo* c = FindKnownCommand(r.opcode)) {
       std::vector<std::string> t;
       if (c->result != 'v') t.push_back(std::string("=") + c->result);
       for (const char* a = c->args; *a; ++a) t.push_back(std::string(1, *a));

@@ -37,6 +37,7 @@
 #include <exception>
 #include <new>
 
+#include "vm/core_instructions.h"
 #include "vm/memory/machine_memory.h"
 #include "vm/opcodes.h"
 
@@ -148,73 +149,27 @@ enum Behaviour : uint8_t {
       kBehaviourCount
 };
 
-struct BehaviourRange {
-  int first, last;
-  Behaviour behaviour;
-};
-
-// Opcode ranges of the core instruction set. Anything not listed below 227 is unknown.
-constexpr BehaviourRange kCoreOpcodes[] = {
-    {2, 2, kIncI},        {3, 3, kAddII},       {4, 4, kAddIF},       {5, 6, kAddII},
-    {7, 7, kAddIF},       {8, 8, kAddII},       {9, 9, kIncF},        {10, 10, kAddFI},
-    {11, 11, kAddFF},     {12, 13, kAddFI},     {14, 14, kAddFF},     {15, 15, kAddFI},
-    {16, 16, kDIncG},     {17, 17, kDAddGG},    {18, 18, kDAddGGf},   {19, 19, kDAddGG},
-    {20, 20, kDAddGI},    {21, 21, kDAddGIf},   {22, 22, kDAddGI},    {24, 24, kDecI},
-    {25, 25, kSubII},     {26, 26, kSubIF},     {27, 28, kSubII},     {29, 29, kSubIF},
-    {30, 30, kSubII},     {31, 31, kDecF},      {32, 32, kSubFI},     {33, 33, kSubFF},
-    {34, 35, kSubFI},     {36, 36, kSubFF},     {37, 37, kSubFI},     {38, 38, kDDecG},
-    {39, 39, kDSubGG},    {40, 40, kDSubGGf},   {41, 41, kDSubGG},    {42, 42, kDSubGI},
-    {43, 43, kDSubGIf},   {44, 44, kDSubGI},    {45, 45, kMul},       {46, 46, kDiv},
-    {47, 47, kAdd},       {48, 48, kSub},       {49, 49, kMod},       {50, 50, kShr},
-    {51, 51, kShl},       {52, 52, kOr},        {53, 53, kXor},       {54, 54, kNot},
-    {55, 55, kAnd},       {56, 56, kCopy2},     {57, 57, kCmpEq},     {58, 58, kCmpNe},
-    {59, 59, kCmpGt},     {60, 60, kCmpGe},     {61, 61, kCmpLt},     {62, 62, kCmpLe},
-    {63, 63, kFCmpEq},    {64, 64, kFCmpNe},    {65, 65, kFCmpGt},    {66, 66, kFCmpGe},
-    {67, 67, kFCmpLt},    {68, 68, kFCmpLe},    {69, 69, kTCmpEq},    {70, 70, kTCmpNe},
-    {71, 71, kTCmpGt},    {72, 72, kTCmpGe},    {73, 73, kTCmpLt},    {74, 74, kTCmpLe},
-    {75, 75, kTCmpEq},    {76, 76, kTCmpNe},    {77, 77, kTCmpGt},    {78, 78, kTCmpGe},
-    {79, 79, kTCmpLt},    {80, 80, kTCmpLe},    {81, 81, kFMul},      {82, 82, kFDiv},
-    {83, 83, kFAdd},      {84, 84, kFSub},      {85, 85, kConcat},    {86, 86, kPowI},
-    {87, 87, kPowF},      {88, 88, kPowU},      {89, 89, kStoreResult}, {90, 90, kStoreBlock},
-    {92, 92, kMovGG},     {93, 93, kMovGI},     {94, 94, kMovGL},     {95, 95, kMovGA},
-    {96, 96, kMovGG},     {97, 97, kMovGI},     {98, 98, kMovGL},     {99, 99, kMovGA},
-    {100, 100, kMovGG},   {101, 101, kMovGI},   {102, 102, kMovGL},   {103, 103, kMovGA},
-    {104, 104, kMovLG},   {105, 105, kMovLI},   {106, 106, kMovLL},   {107, 107, kMovLA},
-    {108, 108, kMovLG},   {109, 109, kMovLI},   {110, 110, kMovLL},   {111, 111, kMovLA},
-    {112, 112, kMovLG},   {113, 113, kMovLI},   {114, 114, kMovLL},   {115, 115, kMovLA},
-    {116, 116, kMovAG},   {117, 117, kMovAI},   {118, 118, kMovAL},   {119, 119, kMovAA},
-    {120, 120, kMovAG},   {121, 121, kMovAI},   {122, 122, kMovAL},   {123, 123, kMovAA},
-    {124, 124, kTextAG},  {125, 125, kTextAS},  {126, 126, kSub0},    {127, 127, kSub01},
-    {128, 128, kMovAG},   {129, 129, kMovAI},   {130, 130, kMovAL},   {131, 131, kMovAA},
-    {132, 132, kBlock132}, {133, 133, kBlock133}, {134, 134, kCheckIndex}, {135, 135, kJumpIf},
-    {136, 136, kJumpIfNot}, {138, 138, kMovGG}, {139, 139, kMovGI},   {140, 140, kMovGL},
-    {141, 141, kMovGA},   {142, 142, kMovLG},   {143, 143, kMovLI},   {144, 144, kMovLL},
-    {145, 145, kMovLA},   {146, 146, kMovAG},   {147, 147, kMovAI},   {148, 148, kMovAL},
-    {149, 149, kMovAA},   {151, 162, kIntToFloat}, {164, 175, kRoundF}, {177, 188, kRoundF},
-    {190, 201, kCopy4},   {203, 214, kUIntToFloat}, {215, 215, kTextAssign}, {217, 217, kTextRelease},
-    {218, 218, kJump},    {219, 219, kPassArgs}, {220, 220, kDropFrame}, {221, 221, kGosub},
-    {222, 222, kCall},    {223, 223, kReturn},  {224, 225, kEnd},     {226, 226, kCreateArray},
-};
-
+// Behaviour of every opcode the machine runs itself, from the instruction list; kUnknown (0)
+// elsewhere.
 struct BehaviourTable {
-  uint8_t core[kFirstCommandOpcode] = {};
+  uint8_t of[kLastOpcode + 1] = {};
   constexpr BehaviourTable() {
-    for (const BehaviourRange& r : kCoreOpcodes)
-      for (int op = r.first; op <= r.last; ++op) core[op] = r.behaviour;
+#define ZYR_VM_OPCODE(opcode, mnemonic, operands, behaviour) of[opcode] = k##behaviour;
+    ZYR_CORE_INSTRUCTIONS(ZYR_VM_OPCODE)
+#undef ZYR_VM_OPCODE
   }
 };
 constexpr BehaviourTable kBehaviours;
+static_assert(kBehaviours.of[kOpSync] == kSync && kBehaviours.of[kOpSwap] == kSwap &&
+              kBehaviours.of[kOpDeleteArray] == kDeleteArray && kBehaviours.of[kOpRoundCommand] == kRoundF);
 
+// Opcodes of the core range that are not listed are unknown; in the command range, the listed
+// ones run in the machine and the rest call their command.
 Behaviour BehaviourOf(int32_t opcode) {
   if (opcode < 0 || opcode > kLastOpcode) return kUnknown;
-  if (opcode < kFirstCommandOpcode) return static_cast<Behaviour>(kBehaviours.core[opcode]);
-  switch (opcode) {
-    case kOpSync: return kSync;
-    case kOpSwap: return kSwap;
-    case kOpDeleteArray: return kDeleteArray;
-    case kOpRoundCommand: return kRoundF;
-    default: return IsUnassignedOpcode(opcode) ? kUnknown : kCommand;
-  }
+  const auto listed = static_cast<Behaviour>(kBehaviours.of[opcode]);
+  if (opcode < kFirstCommandOpcode || listed != kUnknown) return listed;
+  return IsUnassignedOpcode(opcode) ? kUnknown : kCommand;
 }
 
 // How the direct forms address operands 0 and 1: 'G' a global cell (globals + value + offset),
@@ -713,7 +668,6 @@ bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint32_t t = U(in.value[0]);
     in.target = t < records ? t : records;
   }
-  for (uint32_t r = 0; r < records; ++r)
   recordCount_ = records;
   keptReads_ = ReadsKeptPointers();
 
@@ -1260,14 +1214,9 @@ int Machine::Execute(const int budget, uint32_t generation) {
     if (--countdown < 0) goto budget_spent;     \
     goto* in->handler;                          \
   } while (0)
-  // A jump to instruction T continues at T: the advance after the handler lands on it. Targets
-  // outside the program land on the spare record past the end (an unknown instruction).
-#define JUMP(target)                                                      \
-  do {                                                                    \
-    const uint32_t t_ = U(target);                                        \
-    in = code + (static_cast<ptrdiff_t>(t_ < records ? t_ : records) - 1); \
-  } while (0)
-  // The same with the target the loader clamped.
+  // A jump to instruction T continues at T: the advance after the handler lands on it. The loader
+  // clamped the target: targets outside the program land on the spare record past the end (an
+  // unknown instruction).
 #define JUMP_TARGET() (in = code + (static_cast<ptrdiff_t>(in->target) - 1))
 #define P(i) p##i
   // Direct forms: the loader put globals + value + offset (G) or value + offset (L) in addr.
@@ -1806,7 +1755,6 @@ done: {
 #undef DISPATCH
 #undef PC
 #undef NEXT
-#undef JUMP
 #undef P
 #undef GCELL
 #undef LCELL

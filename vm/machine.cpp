@@ -1,29 +1,5 @@
-// The bytecode virtual machine: loader, operand resolution, the slice loop and every core
-// instruction.
-//
-// Instruction record (the file's form, 300 bytes, little-endian; instruction T starts at 300*T):
-//
-//   0 line | 4 opcode | 8 operandCount | 12 kind[11] (u8) | 23 indexKind[11] (u8) | 34 (2)
-//   36 offset[11] | 80 indexOffset[11] | 124 size[11] | 168 (11 words) | 212 value[11]
-//   256 indexValue[11]
-//
-// Operand kinds: tens digit = where the value lives, units digit = class (1 int, 2 float,
-// 3 text, 4 other):
-//   1-4   global cell   globals + value + offset
-//   11,12,14 immediate  the value word itself
-//   13    string constant  entry `value` of the string table (a cell holding the text)
-//   21-24 local cell    frame + value + offset
-//   31-34 array element data + subscript * elementSize + offset, where data is the cell at
-//                       globals + value and the subscript cell comes from indexKind/indexValue/
-//                       indexOffset (kinds 1,4 global; 11,14 immediate; 21,24 local)
-//   40,41,45 block operands of argument passing only
-//   other  not resolved: the operand's pointer keeps its previous value
-// Operands 11 and 12 have no slots: they take kind, offset and value from the subscript slots of
-// operands 0 and 1 (bytes 23/24, words 80/84, 256/260) and share the subscript pointers of 0 and 1.
-//
-// At load every record is decoded into a 64-byte Instr holding what the frequent forms read
-// (operands 0 to 2 and their subscripts) and the dispatch slot; the raw records stay beside it
-// for the rare forms that read further operands, sizes or operands 3 to 12.
+// The bytecode virtual machine: operand resolution, the slice loop and every core instruction.
+// The loader and decoder are in vm/loader.cpp, the decoded record in vm/decoded_record.h.
 //
 // Machine addresses are 32-bit offsets into machine memory and wrap on 32 bits; only the final
 // access adds the base. A 4-byte access anywhere in the range stays inside the mapping (its
@@ -37,39 +13,24 @@
 #include <exception>
 #include <new>
 
-#include "vm/core_instructions.h"
+#include "vm/decoded_record.h"
 #include "vm/memory/machine_memory.h"
 #include "vm/opcodes.h"
 
 namespace ZYR {
 
+using namespace machine_detail;
 namespace MM = MachineMemory;
 
 namespace {
 
-constexpr uint32_t kRecordSize = 300;
 constexpr int32_t kLocalMarker = -12345;
 constexpr uint32_t kArrayHeader = 40;
 constexpr uint32_t kStackMargin = 1024;
 constexpr uint32_t kMaxStackSize = 64u << 20;
 // Typed values copied as blocks are far smaller; a larger size is a malformed record.
 constexpr uint32_t kMaxBlockBytes = 64u << 20;
-constexpr int32_t kMaxCodeSize = 128 << 20;
-constexpr int32_t kMaxGlobalSize = 1 << 30;
-constexpr int32_t kMaxIncludeCount = 1 << 20;
-constexpr int32_t kMaxNameSize = 1 << 20;
-constexpr const char* kNoFile = "Application file does not exist";
-constexpr const char* kNoMemory = "Memory Error : Device ran out of memory";
 
-// Raw record field positions.
-constexpr int kRawOpcode = 4, kRawCount = 8, kRawKind = 12, kRawIndexKind = 23, kRawOffset = 36,
-              kRawIndexOffset = 80, kRawSize = 124, kRawValue = 212, kRawIndexValue = 256;
-
-inline int32_t LoadI(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
-inline uint32_t LoadU(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-inline float LoadF(const uint8_t* p) { float v; std::memcpy(&v, p, 4); return v; }
-inline void StoreI(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
-inline void StoreU(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 // Zeroes the cells of a new frame after its arguments. Most functions have a local or two
 // besides their arguments: those take direct stores rather than a memset call.
 __attribute__((always_inline)) inline void ZeroFrameTail(uint8_t* p, uint32_t bytes) {
@@ -82,11 +43,6 @@ __attribute__((always_inline)) inline void ZeroFrameTail(uint8_t* p, uint32_t by
     std::memset(p, 0, bytes);
   }
 }
-inline void StoreF(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
-inline int32_t RawI(const uint8_t* rec, int at, int i) { return LoadI(rec + at + 4 * i); }
-
-inline uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
-inline int32_t I(uint32_t v) { return static_cast<int32_t>(v); }
 
 // Float to integer by truncation; NaN and values outside the 32-bit range give INT_MIN.
 inline int32_t Trunc(float f) {
@@ -125,129 +81,7 @@ inline int32_t ModI(int32_t a, int32_t b) {
 
 inline uint32_t TextOffset(const char* text) { return text ? MM::OffsetOf(text) : 0; }
 
-// What the machine does with each opcode. Opcodes with the same meaning share a behaviour.
-#define ZYR_VM_BEHAVIOURS(X)                                                                      \
-  X(Unknown) X(IncI) X(AddII) X(AddIF) X(IncF) X(AddFI) X(AddFF) X(DIncG) X(DAddGG) X(DAddGGf)    \
-  X(DAddGI) X(DAddGIf) X(DecI) X(SubII) X(SubIF) X(DecF) X(SubFI) X(SubFF) X(DDecG) X(DSubGG)     \
-  X(DSubGGf) X(DSubGI) X(DSubGIf) X(Mul) X(Div) X(Add) X(Sub) X(Mod) X(Shr) X(Shl) X(Or) X(Xor)   \
-  X(Not) X(And) X(Copy2) X(CmpEq) X(CmpNe) X(CmpGt) X(CmpGe) X(CmpLt) X(CmpLe) X(FCmpEq)          \
-  X(FCmpNe) X(FCmpGt) X(FCmpGe) X(FCmpLt) X(FCmpLe) X(TCmpEq) X(TCmpNe) X(TCmpGt) X(TCmpGe)       \
-  X(TCmpLt) X(TCmpLe) X(FMul) X(FDiv) X(FAdd) X(FSub) X(Concat) X(PowI) X(PowF) X(PowU)           \
-  X(StoreResult) X(StoreBlock) X(MovGG) X(MovGI) X(MovGL) X(MovGA) X(MovLG) X(MovLI) X(MovLL)     \
-  X(MovLA) X(MovAG) X(MovAI) X(MovAL) X(MovAA) X(TextAG) X(TextAS) X(Sub0) X(Sub01) X(Block132)   \
-  X(Block133) X(CheckIndex) X(JumpIf) X(JumpIfNot) X(IntToFloat) X(RoundF) X(Copy4)               \
-  X(UIntToFloat) X(TextAssign) X(TextRelease) X(Jump) X(PassArgs) X(DropFrame) X(Gosub) X(Call)   \
-  X(Return) X(End) X(CreateArray) X(Sync) X(Swap) X(DeleteArray) X(Command)                     \
-  X(PassArgsCells) X(CmpEqJump) X(CmpNeJump) X(CmpGtJump) X(CmpGeJump) X(CmpLtJump) X(CmpLeJump) \
-  X(PassArgsCall) X(StoreResultReturn) X(CmpEqJumpNot) X(CmpNeJumpNot) X(CmpGtJumpNot)             \
-  X(CmpGeJumpNot) X(CmpLtJumpNot) X(CmpLeJumpNot) X(ReturnLocal)
-
-enum Behaviour : uint8_t {
-#define ZYR_VM_ENUM(name) k##name,
-  ZYR_VM_BEHAVIOURS(ZYR_VM_ENUM)
-#undef ZYR_VM_ENUM
-      kBehaviourCount
-};
-
-// Behaviour of every opcode the machine runs itself, from the instruction list; kUnknown (0)
-// elsewhere.
-struct BehaviourTable {
-  uint8_t of[kLastOpcode + 1] = {};
-  constexpr BehaviourTable() {
-#define ZYR_VM_OPCODE(opcode, mnemonic, operands, behaviour) of[opcode] = k##behaviour;
-    ZYR_CORE_INSTRUCTIONS(ZYR_VM_OPCODE)
-#undef ZYR_VM_OPCODE
-  }
-};
-constexpr BehaviourTable kBehaviours;
-static_assert(kBehaviours.of[kOpSync] == kSync && kBehaviours.of[kOpSwap] == kSwap &&
-              kBehaviours.of[kOpDeleteArray] == kDeleteArray && kBehaviours.of[kOpRoundCommand] == kRoundF);
-
-// Opcodes of the core range that are not listed are unknown; in the command range, the listed
-// ones run in the machine and the rest call their command.
-Behaviour BehaviourOf(int32_t opcode) {
-  if (opcode < 0 || opcode > kLastOpcode) return kUnknown;
-  const auto listed = static_cast<Behaviour>(kBehaviours.of[opcode]);
-  if (opcode < kFirstCommandOpcode || listed != kUnknown) return listed;
-  return IsUnassignedOpcode(opcode) ? kUnknown : kCommand;
-}
-
-// How the direct forms address operands 0 and 1: 'G' a global cell (globals + value + offset),
-// 'L' a local cell (frame + value + offset), 'A' an array element (the record keeps the offset
-// added to the element's address), 0 neither (an immediate, unused). The loader stores those
-// addresses in the decoded record, so the handlers add nothing but the frame.
-struct DirectForm {
-  char op0, op1;
-};
-DirectForm DirectFormOf(uint8_t behaviour) {
-  switch (behaviour) {
-    case kDIncG: case kDDecG: case kDAddGI: case kDAddGIf: case kDSubGI: case kDSubGIf:
-    case kMovGI: case kDeleteArray:
-      return {'G', 0};
-    case kDAddGG: case kDAddGGf: case kDSubGG: case kDSubGGf: case kMovGG: return {'G', 'G'};
-    case kMovGL: return {'G', 'L'};
-    case kMovGA: return {'G', 'A'};
-    case kMovLG: return {'L', 'G'};
-    case kMovLI: return {'L', 0};
-    case kMovLL: return {'L', 'L'};
-    case kMovLA: return {'L', 'A'};
-    case kMovAG: case kTextAG: return {'A', 'G'};
-    case kMovAI: case kTextAS: return {'A', 0};
-    case kMovAL: return {'A', 'L'};
-    case kMovAA: return {'A', 'A'};
-    default: return {0, 0};
-  }
-}
-
 }  // namespace
-
-// How the resolver finds an operand's cell, decoded from its kind byte at load: a fixed machine
-// address (globals, string-table entries, immediates, which are copied to a machine-memory pool),
-// an offset from the current frame, or an array element; anything else is left unresolved.
-enum CellMode : uint8_t { kKeep, kFixed, kFrame, kElementCell };
-
-enum CellForm : uint8_t { kMixed, kAllFixed, kAllFrame };
-
-// Decoded record: what the frequent forms read, in one cache line.
-//
-// Load-time specialisations (same meaning, fewer steps at run time):
-// - direct forms (DirectFormOf) hold their G/L addresses in addr[0..1] instead of resolver data;
-// - pass-arguments records whose operands are all single cells become PassArgsCells: addr[1] is
-//   the first entry of their list in argSources_ and addr[2] the entry count (destination
-//   included); the raw record still serves the slow path;
-// - an integer comparison whose three operands are cells, followed by a conditional jump on the
-//   comparison's result cell, becomes CmpXxJump (CmpXxJumpNot for a jump on zero): it runs both
-//   instructions (each still counted against the slice budget) unless the budget ends between
-//   them. The jump keeps its own record, so jumps to it run it alone;
-// - the same for PassArgsCells followed by a call (PassArgsCall) and a function result followed
-//   by the return (StoreResultReturn, or ReturnLocal when the result is a local cell). At run
-//   time a return whose call is followed by the drop of its frame runs the drop the same way.
-// A fused record runs its second instruction without passing through the dispatch: anything
-// that must see every instruction (a per-instruction debugger hook) has to run on the plain
-// behaviours, which the raw record and the second record still give.
-struct Machine::Instr {
-  const void* handler;   // the slice loop's code for `behaviour`, filled in by its first run
-  uint16_t opcode;       // command opcode for dispatch (the raw record keeps the file's value)
-  uint8_t behaviour;
-  uint8_t resolveCount;  // operands 0..resolveCount-1 (at most 3) resolved from this form
-  uint8_t wide;          // operands 3 to 12 also need resolving, from the raw record
-  uint8_t simple;        // every resolved operand is a fixed or frame cell, or keeps its pointer;
-                         // 2 when none of them is a frame cell
-  uint8_t mode[3];       // CellMode of operands 0 to 2
-  uint8_t indexMode[3];  // CellMode of their subscripts (kFixed, kFrame or kKeep)
-  // Operands 0 to 2 all fixed cells (kAllFixed) or all frame cells (kAllFrame), resolved without
-  // looking at their modes; kMixed otherwise.
-  uint8_t form;
-  uint8_t cellMask;      // bit i: operand i (below resolveCount) is a fixed or frame cell
-  int32_t value[3];
-  // kFixed: machine offset of the cell; kFrame: offset from the frame; kElementCell and the
-  // array operands of the direct forms: the record's offset, added to the element's address.
-  uint32_t addr[3];
-  uint32_t indexAddr[3];  // the same for the subscript cells
-  // Jumps, calls, subroutine jumps and comparison-jump pairs: the record before the target
-  // (value[0], or the spare record past the end when outside the program) plus one.
-  uint32_t target;
-};
 
 Machine::Machine() {
   static_assert(sizeof(Instr) == 64, "decoded records fill one cache line");
@@ -301,423 +135,6 @@ int32_t Machine::GlobalInt(uint32_t offset) const { return LoadI(MM::At(globals_
 float Machine::GlobalFloat(uint32_t offset) const { return LoadF(MM::At(globals_ + offset)); }
 const char* Machine::GlobalText(uint32_t offset) const { return TextAt(LoadU(MM::At(globals_ + offset))); }
 void Machine::SetGlobalInt(uint32_t offset, int32_t value) { StoreI(MM::At(globals_ + offset), value); }
-
-// ---------------------------------------------------------------------------------------------
-// Loading and unloading
-
-void Machine::Release() {
-  loaded_ = false;
-  ++generation_;
-  raw_.clear();
-  raw_.shrink_to_fit();
-  code_.clear();
-  code_.shrink_to_fit();
-  argSources_.clear();
-  argSources_.shrink_to_fit();
-  lines_.clear();
-  lines_.shrink_to_fit();
-  recordCount_ = 0;
-  threadedWith_ = nullptr;
-  current_.store(0, std::memory_order_relaxed);
-  includeLines_.clear();
-  includeNames_.clear();
-  globals_ = strings_ = 0;
-  globalSize_ = stringCount_ = 0;
-  stackBase_ = stackTop_ = stackEnd_ = frame_ = callerFrame_ = argsEnd_ = 0;
-  argsEndSet_ = false;
-  stackSize_ = 0;
-  callDepth_ = 0;
-  std::memset(returnStack_, 0, sizeof returnStack_);
-  std::memset(frameStack_, 0, sizeof frameStack_);
-  ResetPointers();
-  // The machine owns the whole range: globals, stack, string constants, arrays and every text a
-  // cell held go with the program.
-  MM::ReleaseAll();
-}
-
-void Machine::Unload() {
-  if (hooks_.onUnloadEngine) hooks_.onUnloadEngine();
-  Release();
-}
-
-bool Machine::Fail(const char* message) {
-  Release();
-  if (errorSink_) errorSink_(message);
-  return false;
-}
-
-bool Machine::Load(const char* path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = path && *path ? std::fopen(path, "rb") : nullptr;
-  if (!f) return Fail(kNoFile);
-  uint8_t buffer[65536];
-  size_t n;
-  bool readError = false;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    try {
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    } catch (const std::bad_alloc&) {
-      std::fclose(f);
-      return Fail(kNoMemory);
-    }
-  }
-  readError = std::ferror(f) != 0;
-  std::fclose(f);
-  // A directory opens on this platform but cannot be read.
-  if (readError) return Fail(kNoFile);
-  return LoadFromBytes(bytes.data(), bytes.size());
-}
-
-bool Machine::LoadFromBytes(const uint8_t* data, size_t size) {
-  Release();
-  size_t pos = 0;
-  // Every read takes 4 bytes; a read past the end of the file gives 0.
-  auto next = [&]() -> int32_t {
-    if (pos + 4 <= size) {
-      int32_t v = LoadI(data + pos);
-      pos += 4;
-      return v;
-    }
-    pos = size;
-    return 0;
-  };
-
-  leadValue1_ = next();
-  leadValue2_ = next();
-  const int32_t globalSize = next();
-  const int32_t stringCount = next();
-  const int32_t stringOffset = next();
-  const int32_t codeSize = next();
-  next();
-
-  // The file is untrusted: sizes that cannot be honoured fail the load before anything is
-  // allocated from them.
-  if (codeSize < 0 || codeSize > kMaxCodeSize) return Fail(kNoMemory);
-  if (globalSize < 0 || globalSize > kMaxGlobalSize) return Fail(kNoMemory);
-  if (stringCount < 0) return Fail(kNoMemory);
-
-  const uint32_t records = static_cast<uint32_t>(codeSize) / kRecordSize + 1;
-  const size_t blockSize = static_cast<size_t>(records) * kRecordSize;
-  try {
-    // One spare record past the block: jumps outside the code land on it (opcode 0, unknown).
-    raw_.assign(blockSize + kRecordSize, 0);
-  } catch (const std::bad_alloc&) {
-    return Fail(kNoMemory);
-  }
-  {
-    size_t want = static_cast<size_t>(codeSize / 4) * 4;
-    size_t have = pos < size ? std::min(want, size - pos) : 0;
-    if (have) std::memcpy(raw_.data(), data + pos, have);
-    pos = std::min(size, pos + want);
-  }
-
-  next();
-  const int32_t includeCount = next();
-  if (includeCount < 0 || includeCount > kMaxIncludeCount) return Fail(kNoMemory);
-  try {
-    includeLines_.reserve(includeCount);
-    includeNames_.reserve(includeCount);
-    for (int32_t i = 0; i < includeCount; ++i) {
-      const int32_t startLine = next();
-      const int32_t nameSize = next();
-      if (nameSize < 0 || nameSize > kMaxNameSize) return Fail(kNoMemory);
-      // nameSize / 4 words; those past the end of the file read as zeros, so only the bytes
-      // actually present are looked at (a short file cannot make the loader allocate).
-      const size_t nameBytes = static_cast<size_t>(nameSize / 4) * 4;
-      const size_t present = pos < size ? std::min(nameBytes, size - pos) : 0;
-      const uint8_t* bytes = data + pos;
-      pos = std::min(size, pos + nameBytes);
-      // The terminator comes from the file's zero padding; a name without one is not something
-      // the compiler writes.
-      const void* zero = present ? std::memchr(bytes, 0, present) : nullptr;
-      if (!zero && present == nameBytes && nameBytes > 0) return Fail(kNoFile);
-      const size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : present;
-      std::string name(reinterpret_cast<const char*>(bytes), length);
-      includeLines_.push_back(startLine);
-      includeNames_.push_back(std::move(name));
-    }
-  } catch (const std::bad_alloc&) {
-    return Fail(kNoMemory);
-  }
-  next();
-
-  // Globals, zero-filled. An empty global area still gets a cell so that addressing it is sane.
-  globals_ = MM::AllocateZeroed(static_cast<uint32_t>(std::max(globalSize, 4)));
-  if (!globals_) return Fail(kNoMemory);
-  globalSize_ = globalSize;
-
-  // String constants, each a length and its bytes, all inside the code block.
-  {
-    if (stringOffset < 0 || static_cast<size_t>(stringOffset) > blockSize) return Fail(kNoFile);
-    if (static_cast<uint64_t>(stringCount) * 4 > blockSize - static_cast<size_t>(stringOffset)) return Fail(kNoFile);
-    strings_ = MM::AllocateZeroed(static_cast<uint32_t>(stringCount + 1) * 4);
-    if (!strings_) return Fail(kNoMemory);
-    MM::MakePermanent(strings_);
-    size_t at = static_cast<size_t>(stringOffset);
-    // Empty constants share one permanent text: constants are never written or freed, and a
-    // file claiming millions of them (its missing tail reads as zero lengths) loads quickly.
-    uint32_t emptyText = 0;
-    for (int32_t i = 0; i < stringCount; ++i) {
-      if (at + 4 > blockSize) return Fail(kNoFile);
-      const int32_t length = LoadI(raw_.data() + at);
-      at += 4;
-      if (length < 0 || static_cast<size_t>(length) > blockSize - at) return Fail(kNoFile);
-      uint32_t offset = length == 0 ? emptyText : 0;
-      if (!offset) {
-        char* text = CopyText(reinterpret_cast<const char*>(raw_.data() + at), static_cast<size_t>(length));
-        if (!text) return Fail(kNoMemory);
-        offset = MM::OffsetOf(text);
-        MM::MakePermanent(offset);
-        if (length == 0) emptyText = offset;
-      }
-      StoreU(MM::At(strings_ + 4u * static_cast<uint32_t>(i)), offset);
-      at += static_cast<size_t>(length);
-    }
-    stringCount_ = stringCount;
-  }
-
-  // Call stacks and the value stack.
-  callDepth_ = 0;
-  stackSize_ = kInitialStackSize;
-  stackBase_ = MM::AllocateZeroed(stackSize_);
-  if (!stackBase_) return Fail(kNoMemory);
-  stackTop_ = frame_ = callerFrame_ = stackBase_;
-  stackEnd_ = stackBase_ + stackSize_;
-  argsEnd_ = 0;
-  argsEndSet_ = false;
-  for (auto& f : frameStack_) f = stackBase_;
-
-  // Decode every record (and the spare one). Immediates of operands 0 to 2 and of their
-  // subscripts get cells of their own in machine memory, so that every resolved cell is a
-  // machine address.
-  try {
-    code_.resize(records + 1);
-    lines_.resize(records + 1);
-  } catch (const std::bad_alloc&) {
-    return Fail(kNoMemory);
-  }
-  auto isImmediate = [](uint8_t kind) { return kind == 11 || kind == 12 || kind == 14; };
-  uint64_t immediates = 0;
-  for (uint32_t r = 0; r <= records; ++r) {
-    const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
-    for (int i = 0; i < 3; ++i)
-      immediates += isImmediate(rec[kRawKind + i]) + (rec[kRawIndexKind + i] == 11 || rec[kRawIndexKind + i] == 14);
-    if (BehaviourOf(LoadI(rec + kRawOpcode)) == kPassArgs)
-      for (int i = 1; i <= 9 && rec[kRawKind + i] != 0; ++i) immediates += isImmediate(rec[kRawKind + i]);
-  }
-  const uint32_t pool = MM::AllocateZeroed(static_cast<uint32_t>(std::max<uint64_t>(immediates, 1) * 4));
-  if (!pool) return Fail(kNoMemory);
-  MM::MakePermanent(pool);
-  uint32_t nextImmediate = pool;
-  auto immediateCell = [&](int32_t value) {
-    StoreI(MM::At(nextImmediate), value);
-    nextImmediate += 4;
-    return nextImmediate - 4;
-  };
-  // The argument list of a pass-arguments record as cell sources, when every operand is a single
-  // cell: the destination (a global or a caller's local, kinds 41 and blocks excluded) and
-  // arguments of global, immediate, string-constant or local kinds.
-  auto decodeArguments = [&](const uint8_t* rec, Instr& in) {
-    const size_t first = argSources_.size();
-    const int32_t value0 = RawI(rec, kRawValue, 0), offset0 = RawI(rec, kRawOffset, 0);
-    switch (rec[kRawKind]) {
-      case 21: case 22: case 23: case 24: argSources_.push_back({U(value0) + U(offset0), ~0u}); break;
-      case 45: argSources_.push_back({U(value0), ~0u}); break;
-      case 41: return false;
-      default: argSources_.push_back({globals_ + U(value0) + U(offset0), 0u}); break;
-    }
-    for (int i = 1; i <= 9; ++i) {
-      const uint8_t kind = rec[kRawKind + i];
-      if (kind == 0) break;
-      const int32_t value = RawI(rec, kRawValue, i), offset = RawI(rec, kRawOffset, i);
-      switch (kind) {
-        case 1: case 2: case 3: case 4: argSources_.push_back({globals_ + U(value) + U(offset), 0u}); break;
-        case 11: case 12: case 14: argSources_.push_back({immediateCell(value), 0u}); break;
-        case 13: argSources_.push_back({strings_ + 4u * U(value), 0u}); break;
-        case 21: case 22: case 23: case 24: argSources_.push_back({U(value) + U(offset), ~0u}); break;
-        default:
-          argSources_.resize(first);
-          return false;
-      }
-    }
-    in.addr[1] = static_cast<uint32_t>(first);
-    in.addr[2] = static_cast<uint32_t>(argSources_.size() - first);
-    return true;
-  };
-  for (uint32_t r = 0; r <= records; ++r) {
-    const uint8_t* rec = raw_.data() + static_cast<size_t>(r) * kRecordSize;
-    Instr& in = code_[r];
-    std::memset(&in, 0, sizeof in);
-    lines_[r] = LoadI(rec);
-    const int32_t opcode = LoadI(rec + kRawOpcode);
-    in.behaviour = BehaviourOf(opcode);
-    in.opcode = in.behaviour == kUnknown ? 0 : static_cast<uint16_t>(opcode);
-    const int32_t count = LoadI(rec + kRawCount);
-    const int resolve = count >= 1 && count <= 5 ? count : 13;
-    in.resolveCount = static_cast<uint8_t>(std::min(resolve, 3));
-    bool wide = false;
-    if (resolve > 3) {
-      for (int i = 3; i < 11; ++i) wide = wide || rec[kRawKind + i] != 0;
-      if (resolve > 11) wide = wide || rec[kRawIndexKind] != 0 || rec[kRawIndexKind + 1] != 0;
-    }
-    in.wide = wide;
-    bool simple = !wide;
-    for (int i = 0; i < 3; ++i) {
-      const uint8_t kind = rec[kRawKind + i];
-      const int32_t value = RawI(rec, kRawValue, i);
-      const int32_t offset = RawI(rec, kRawOffset, i);
-      in.value[i] = value;
-      switch (kind) {
-        case 1: case 2: case 3: case 4:
-          in.mode[i] = kFixed;
-          in.addr[i] = globals_ + U(value) + U(offset);
-          break;
-        case 11: case 12: case 14:
-          in.mode[i] = kFixed;
-          in.addr[i] = immediateCell(value);
-          break;
-        case 13:
-          in.mode[i] = kFixed;
-          in.addr[i] = strings_ + 4u * U(value);
-          break;
-        case 21: case 22: case 23: case 24:
-          in.mode[i] = kFrame;
-          in.addr[i] = U(value) + U(offset);
-          break;
-        case 31: case 32: case 33: case 34:
-          in.mode[i] = kElementCell;
-          in.addr[i] = U(offset);
-          break;
-        default:
-          in.mode[i] = kKeep;
-          break;
-      }
-      if (i < in.resolveCount) {
-        if (in.mode[i] == kFixed || in.mode[i] == kFrame) in.cellMask |= static_cast<uint8_t>(1u << i);
-        else if (in.mode[i] != kKeep) simple = false;
-      }
-      const uint8_t indexKind = rec[kRawIndexKind + i];
-      const int32_t indexValue = RawI(rec, kRawIndexValue, i);
-      const int32_t indexOffset = RawI(rec, kRawIndexOffset, i);
-      switch (indexKind) {
-        case 1: case 4:
-          in.indexMode[i] = kFixed;
-          in.indexAddr[i] = globals_ + U(indexValue) + U(indexOffset);
-          break;
-        case 11: case 14:
-          in.indexMode[i] = kFixed;
-          in.indexAddr[i] = immediateCell(indexValue);
-          break;
-        case 21: case 24:
-          in.indexMode[i] = kFrame;
-          in.indexAddr[i] = U(indexValue) + U(indexOffset);
-          break;
-        default:
-          in.indexMode[i] = kKeep;
-          break;
-      }
-    }
-    bool framed = false;
-    for (int i = 0; i < in.resolveCount; ++i) framed = framed || in.mode[i] == kFrame;
-    in.simple = simple ? (framed ? 1 : 2) : 0;
-    if (in.simple && in.cellMask == 7)
-      in.form = in.mode[0] == kFixed && in.mode[1] == kFixed && in.mode[2] == kFixed   ? kAllFixed
-                : in.mode[0] == kFrame && in.mode[1] == kFrame && in.mode[2] == kFrame ? kAllFrame
-                                                                                       : kMixed;
-
-    const DirectForm direct = DirectFormOf(in.behaviour);
-    for (int i = 0; i < 2; ++i) {
-      const char form = i == 0 ? direct.op0 : direct.op1;
-      const uint32_t offset = U(RawI(rec, kRawOffset, i));
-      if (form == 'A') in.addr[i] = offset;
-      else if (form) in.addr[i] = (form == 'G' ? globals_ : 0u) + U(in.value[i]) + offset;
-    }
-    if (in.behaviour == kPassArgs) {
-      try {
-        if (decodeArguments(rec, in)) in.behaviour = kPassArgsCells;
-      } catch (const std::bad_alloc&) {
-        return Fail(kNoMemory);
-      }
-    }
-  }
-  // Comparisons followed by a jump on their result.
-  for (uint32_t r = 0; r < records; ++r) {
-    Instr& compare = code_[r];
-    const Instr& jump = code_[r + 1];
-    if (compare.behaviour < kCmpEq || compare.behaviour > kCmpLe) continue;
-    if (jump.behaviour != kJumpIf && jump.behaviour != kJumpIfNot) continue;
-    if (!compare.simple || compare.resolveCount != 3 || compare.cellMask != 7) continue;
-    // The jump resolves only its condition cell, the comparison's result: operands 0 and 2 keep
-    // the comparison's pointers.
-    if (!jump.simple || jump.cellMask != 2 || jump.mode[0] != kKeep) continue;
-    if (jump.resolveCount > 2 && jump.mode[2] != kKeep) continue;
-    if (jump.mode[1] != compare.mode[2] || jump.addr[1] != compare.addr[2]) continue;
-    const int first = jump.behaviour == kJumpIf ? kCmpEqJump : kCmpEqJumpNot;
-    compare.behaviour = static_cast<uint8_t>(first + (compare.behaviour - kCmpEq));
-  }
-  // Argument passing followed by the call, storing a result followed by the return.
-  for (uint32_t r = 0; r < records; ++r) {
-    Instr& in = code_[r];
-    const uint8_t next = code_[r + 1].behaviour;
-    if (in.behaviour == kPassArgsCells && next == kCall) in.behaviour = kPassArgsCall;
-    else if (in.behaviour == kStoreResult && next == kReturn)
-      in.behaviour = in.simple && (in.cellMask & 2) && in.mode[1] == kFrame ? kReturnLocal : kStoreResultReturn;
-  }
-  for (uint32_t r = 0; r <= records; ++r) {
-    Instr& in = code_[r];
-    const uint32_t t = U(in.value[0]);
-    in.target = t < records ? t : records;
-  }
-  recordCount_ = records;
-  keptReads_ = ReadsKeptPointers();
-
-  current_.store(0, std::memory_order_relaxed);
-  budget_ = kInitialBudget;
-  lastErrorLine_ = 0;
-  pendingStop_ = nullptr;
-  finished_.store(false, std::memory_order_relaxed);
-  loaded_ = true;
-  if (hooks_.onPrepareEngine) hooks_.onPrepareEngine();
-  return true;
-}
-
-// Whether some record's handler reads or writes through an operand pointer that the record does
-// not resolve itself, i.e. one left by an earlier instruction. Only then must the slice loop keep
-// operands 0 to 2 in ptr_ after every resolution.
-bool Machine::ReadsKeptPointers() const {
-  for (uint32_t r = 0; r < recordCount_ && r < code_.size(); ++r) {
-    const Instr& in = code_[r];
-    unsigned used = 0;
-    switch (in.behaviour) {
-      case kIncI: case kDecI: case kIncF: case kDecF: case kTextRelease: used = 1; break;
-      case kAddII: case kAddIF: case kAddFI: case kAddFF: case kSubII: case kSubIF: case kSubFI:
-      case kSubFF: case kIntToFloat: case kRoundF: case kCopy4: case kUIntToFloat:
-        used = 3;
-        break;
-      case kNot: case kCopy2: used = 5; break;
-      case kStoreResult: case kStoreResultReturn: case kReturnLocal: case kJumpIf: case kJumpIfNot:
-        used = 2;
-        break;
-      case kCommand: {
-        const CommandInfo* command = commands_[in.opcode];
-        if (!command) break;
-        const size_t cells = std::strlen(command->args) + (command->result != 'v');
-        used = (1u << std::min<size_t>(cells, 3)) - 1;
-        break;
-      }
-      default:
-        if ((in.behaviour >= kMul && in.behaviour <= kPowU) || in.behaviour == kTextAssign ||
-            in.behaviour == kCreateArray)
-          used = 7;
-        break;
-    }
-    unsigned resolved = 0;
-    for (int i = 0; i < in.resolveCount; ++i)
-      if (in.mode[i] != kKeep) resolved |= 1u << i;
-    if (used & ~resolved) return true;
-  }
-  return false;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Operand resolution
@@ -1144,7 +561,9 @@ int Machine::RunSlice() {
   const uint32_t generation = generation_;
   int executed = 0;
   try {
-    executed = keptReads_ ? Execute<true>(budget_, generation) : Execute<false>(budget_, generation);
+    const bool keep = keptReads_ || keepPointers_;
+    if (fusedRecords_) executed = keep ? Execute<true, false>(budget_, generation) : Execute<false, false>(budget_, generation);
+    else executed = keep ? Execute<true, true>(budget_, generation) : Execute<false, true>(budget_, generation);
   } catch (...) {
     // A command stopped with an exception (error mode 2): continue after it on the next slice.
     if (loaded_ && generation_ == generation)
@@ -1167,7 +586,7 @@ int Machine::RunSlice() {
 // registers. ptr_ is written by the resolutions of commands and array creation, which read it,
 // and by every resolution in the kStorePointers form, the one for programs in which some
 // instruction reads a pointer it did not resolve (keptReads_).
-template <bool kStorePointers>
+template <bool kStorePointers, bool kStepwise>
 int Machine::Execute(const int budget, uint32_t generation) {
   static const void* const kLabels[] = {ZYR_VM_BEHAVIOURS(ZYR_VM_LABEL)};
   static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kBehaviourCount);
@@ -1206,14 +625,27 @@ int Machine::Execute(const int budget, uint32_t generation) {
 #define DISPATCH()              \
   do {                          \
     --countdown;                \
+    STEP();                     \
     goto* in->handler;          \
   } while (0)
 #define NEXT()                                  \
   do {                                          \
     ++in;                                       \
     if (--countdown < 0) goto budget_spent;     \
+    STEP();                                     \
     goto* in->handler;                          \
   } while (0)
+  // The stepwise forms call the instruction hook before every instruction; the fused forms
+  // compile nothing here.
+  [[maybe_unused]] const bool hooked = kStepwise && static_cast<bool>(hook_);
+#define STEP()                                                \
+  if constexpr (kStepwise) {                                  \
+    if (hooked) {                                             \
+      current_.store(PC, std::memory_order_relaxed);          \
+      if (!hook_(PC)) goto hook_stop;                         \
+      CHECK_GENERATION();                                     \
+    }                                                         \
+  }
   // A jump to instruction T continues at T: the advance after the handler lands on it. The loader
   // clamped the target: targets outside the program land on the spare record past the end (an
   // unknown instruction).
@@ -1674,8 +1106,9 @@ L_Return: {
   callDepth_ = --D;
   in = code + returnStack_[D];
   frame_ = F = frameStack_[D];
-  // A call is usually followed by the drop of its frame: run it here when the budget allows.
-  if (in[1].behaviour == kDropFrame && countdown > 0) {
+  // A call is usually followed by the drop of its frame: run it here when the budget allows
+  // (a fusion too: not in the stepwise forms).
+  if (!kStepwise && in[1].behaviour == kDropFrame && countdown > 0) {
     --countdown;
     ++in;
     goto L_DropFrame;
@@ -1732,6 +1165,12 @@ budget_spent:
   countdown = 0;
   goto done;
 
+hook_stop: __attribute__((unused));
+  // The instruction hook ended the slice before this instruction, which has not run.
+  ++countdown;
+  END_SLICE();
+  goto done;
+
 stack_overflow:
   stackOverflow_ = false;
   ReportError(kNoMemory, PC);
@@ -1753,6 +1192,7 @@ done: {
 }
 
 #undef DISPATCH
+#undef STEP
 #undef PC
 #undef NEXT
 #undef P

@@ -124,6 +124,24 @@ class Machine {
   void SetGlobalInt(uint32_t offset, int32_t value);
   int GlobalSize() const { return globalSize_; }
 
+  // Fusion of frequent record pairs, on by default: a comparison and the jump on its result,
+  // argument passing and the call, a function's result and the return, a return and the drop of
+  // the call's frame each run as one step (every instruction still counts against the budget).
+  // Off, every instruction passes through the dispatch on its own; results are the same. Takes
+  // effect at once, also on a loaded program.
+  void SetFusion(bool on);
+  bool Fusion() const { return fusion_; }
+  // Called before every instruction with its position (its record index; CurrentLine() gives its
+  // line) while set. Returning false ends the slice before that instruction: the next slice
+  // starts with it and calls the hook for it again. The machine runs unfused while a hook is set.
+  // The hook must not load or unload a program. An empty function removes it.
+  using InstructionHook = std::function<bool(uint32_t position)>;
+  void SetInstructionHook(InstructionHook hook);
+  // Keeps every resolved operand pointer in the machine, as the slice loop does for programs in
+  // which an instruction reads a pointer it did not resolve, for every program (tests run each
+  // slice-loop form with it).
+  void SetKeepOperandPointers(bool on) { keepPointers_ = on; }
+
   // Binds one opcode of the command range to a command other than the table's (tests, tools);
   // nullptr makes it unknown. Takes effect at once.
   void BindCommand(int opcode, const CommandInfo* info);
@@ -139,7 +157,11 @@ class Machine {
   };
 
   bool Fail(const char* message);
-  template <bool kStorePointers>
+  void ApplyFusion();
+  // The slice loop. kStorePointers: every resolution also goes to ptr_ (see ReadsKeptPointers).
+  // kStepwise: the records are unfused and every instruction passes through the dispatch, which
+  // calls the instruction hook when one is set; the fused forms never look at the hook.
+  template <bool kStorePointers, bool kStepwise>
   int Execute(int budget, uint32_t generation);
   void ReportError(const char* message, uint32_t pc);
   void Release();
@@ -168,6 +190,10 @@ class Machine {
 
   MachineHooks hooks_;
   MachineErrorSink errorSink_ = nullptr;
+  InstructionHook hook_;
+  bool fusion_ = true;
+  bool fusedRecords_ = false;  // the loaded records are fused (fusion on, no hook)
+  bool keepPointers_ = false;
   const CommandInfo* commands_[1279] = {};
 
   bool loaded_ = false;

@@ -2,6 +2,7 @@
 // the end of a program and unknown instructions.
 #include <climits>
 
+#include "tests/vm/sample_programs.h"
 #include "tests/vm/vm_test_util.h"
 
 using namespace vmtest;
@@ -201,30 +202,6 @@ TEST(Flow, SubroutinesAndTheDepthCap) {
   m.RunSlice();
   EXPECT_EQ(m.GlobalInt(0), 150);
   EXPECT_EQ(m.CallDepth(), 100);
-}
-
-// sum(n) = n + sum(n - 1), sum(0) = 0, with a large frame so that the stack doubles. The
-// caller's local n is read after the inner call returns, and the result goes to a caller
-// local through frame cell 0, so both survive the stack's moves.
-Program RecursiveSum(int n, int frameSize) {
-  Program p;
-  p.Add(219, {G(0), Imm(n)});              // 0: args: result -> global 0, n
-  p.Add(222, {V(4), V(frameSize)});        // 1: call sum
-  p.Add(220, {V(frameSize)});              // 2
-  p.Add(227);                              // 3
-  // sum: cell 0 result destination, 4 n, 8 inner result, 12 flag, 16 n - 1, 20 total
-  p.Add(57, {L(4), Imm(0), L(12)});        // 4: flag = n == 0
-  p.Add(136, {V(8), L(12)});               // 5: if !flag goto 8
-  p.Add(89, {V(0), Imm(0)});               // 6: result 0
-  p.Add(223);                              // 7
-  p.Add(48, {L(4), Imm(1), L(16)});        // 8
-  p.Add(219, {L(8), L(16)});               // 9: args: result -> local 8, n - 1
-  p.Add(222, {V(4), V(frameSize)});        // 10
-  p.Add(220, {V(frameSize)});              // 11
-  p.Add(47, {L(4), L(8), L(20)});          // 12
-  p.Add(89, {V(0), L(20)});                // 13
-  p.Add(223);                              // 14
-  return p;
 }
 
 TEST(Flow, RecursionDoublesTheStackAndKeepsCallerLocals) {

@@ -5,11 +5,16 @@
 
 #include <cstdio>
 #include <random>
+#include <regex>
+#include <sstream>
 
+#include "tests/vm/sample_programs.h"
 #include "tests/vm/vm_test_util.h"
+#include "vm/memory/machine_memory.h"
 
 using namespace vmtest;
 using Machine = vmtest::TestMachine;
+namespace MM = ZYR::MachineMemory;
 
 namespace {
 
@@ -193,53 +198,45 @@ TEST(Loader, SecondProgramStartsFresh) {
   EXPECT_EQ(m.Budget(), 20000);
 }
 
-// Random records: whatever they do, the machine must neither crash nor touch host memory
-// outside what it owns (run under the address sanitizer).
+// Random records: whatever they do, the machine must neither crash nor touch host memory outside
+// what it owns (run under the address sanitizer). Each run ends in a known state with only the
+// machine's own messages, and unloading gives all of machine memory back.
 TEST(Loader, RandomProgramsStayInsideTheMachine) {
+  const std::regex known(
+      "Unknown Instruction -?[0-9]+|Array does not exist|Array accessed with too few subscripts|"
+      "Subscript is out of bounds|Array is too large|Memory Error : Device ran out of memory");
   std::mt19937 rng(20261214);
-  const uint8_t kinds[] = {0, 1, 2, 3, 4, 11, 12, 13, 14, 21, 22, 23, 24, 31, 32, 33, 34, 40, 41, 45, 99};
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  auto value = [&]() -> int32_t {
-    switch (pick(6)) {
-      case 0: return static_cast<int32_t>(rng());
-      case 1: return -pick(64);
-      case 2: return -12345;
-      default: return pick(2048);
-    }
-  };
+  int ended = 0, running = 0;
   for (int round = 0; round < 300; ++round) {
-    Program p;
-    p.globalSize = pick(4) == 0 ? 0 : 4096;
-    const int records = 4 + pick(40);
-    for (int s = 0; s < 3; ++s) p.AddString(std::string(pick(8), 'x'));
-    for (int r = 0; r < records; ++r) {
-      int opcode = 2 + pick(225);
-      // Of the command range only what the machine does itself: real commands would touch files.
-      const int special[] = {227, 985, 984, 823, 258};
-      if (pick(30) == 0) opcode = special[pick(5)];
-      if (opcode == 224 || opcode == 225) opcode = 2;
-      std::vector<Operand> ops;
-      const int n = pick(11);
-      for (int i = 0; i < n; ++i) {
-        Operand o;
-        o.kind = kinds[pick(sizeof kinds)];
-        o.indexKind = kinds[pick(sizeof kinds)];
-        o.value = value();
-        o.offset = pick(4) == 0 ? value() : 0;
-        o.indexValue = value();
-        o.indexOffset = pick(4) == 0 ? value() : 0;
-        o.size = pick(8) == 0 ? value() : pick(64);
-        ops.push_back(o);
-      }
-      // Jump targets mostly inside the program.
-      if (!ops.empty() && pick(2)) ops[0].value = pick(records + 2) - 1;
-      p.Add(opcode, ops, pick(8) == 0 ? pick(20) - 2 : -1);
-    }
+    const Program p = RandomProgram(rng);
     Machine m;
+    bool programEnded = false;
+    ZYR::MachineHooks hooks;
+    hooks.onProgramEnd = [&] { programEnded = true; };
+    m.SetHooks(hooks);
+    ErrorLog().clear();
     const std::vector<uint8_t> bytes = p.Bytes();
-    if (!m.LoadFromBytes(bytes.data(), bytes.size())) continue;
+    if (!m.LoadFromBytes(bytes.data(), bytes.size())) {
+      EXPECT_TRUE(ErrorLog() == std::string(kNoFile) + "\n" || ErrorLog() == std::string(kNoMemory) + "\n")
+          << round << ": " << ErrorLog();
+      continue;
+    }
     for (int slice = 0; slice < 3 && m.IsLoaded(); ++slice) m.RunSlice();
+    // Either still running, or ended by itself (unloaded, finished, the end hook run).
+    EXPECT_EQ(m.IsLoaded(), !programEnded) << round;
+    EXPECT_EQ(m.IsFinished(), programEnded) << round;
+    (programEnded ? ended : running) += 1;
+    std::istringstream log(ErrorLog());
+    for (std::string line; std::getline(log, line);) EXPECT_TRUE(std::regex_match(line, known)) << round << ": " << line;
+    // Machine memory stays inside its range: nothing is handed out past its end.
+    EXPECT_LE(MM::HandedOutEnd(), uint64_t{1} << 32) << round;
+    m.Unload();
+    EXPECT_EQ(MM::LiveBytes(), 0u) << round;
+    EXPECT_EQ(MM::HandedOutEnd(), MM::kFirstBlock - 8) << round;
   }
+  // The programs reach both outcomes, so both checks above ran.
+  EXPECT_GT(ended, 0);
+  EXPECT_GT(running, 0);
 }
 
 }  // namespace

@@ -11,12 +11,16 @@
 
 namespace vmtest {
 
-// The tests' error sink: keeps the last message; while ErrorsStop() is set it also throws Stop,
-// as the engine's reporting does in its stopping error mode.
+// The tests' error sink: keeps the last message and a log of every message; while ErrorsStop()
+// is set it also throws Stop, as the engine's reporting does in its stopping error mode.
 struct Stop {};
 inline std::string& LastError() {
   static std::string text;
   return text;
+}
+inline std::string& ErrorLog() {
+  static std::string log;
+  return log;
 }
 inline bool& ErrorsStop() {
   static bool stop = false;
@@ -24,6 +28,8 @@ inline bool& ErrorsStop() {
 }
 inline void RecordError(const char* message) {
   LastError() = message;
+  ErrorLog() += message;
+  ErrorLog() += '\n';
   if (ErrorsStop()) throw Stop{};
 }
 

@@ -145,6 +145,8 @@ void ReleaseAll() {
 
 uint64_t LiveBytes() { return g_live; }
 
+uint64_t HandedOutEnd() { return g_bump; }
+
 }  // namespace ZYR::MachineMemory
 
 namespace ZYR {

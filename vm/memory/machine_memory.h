@@ -46,6 +46,9 @@ void MakePermanent(uint32_t offset);
 void ReleaseAll();
 // Bytes currently handed out (live blocks), for leak checks in tests.
 uint64_t LiveBytes();
+// End of the part of the range handed out since the last ReleaseAll (live and freed blocks with
+// their headers start at kFirstBlock - 8): tests compare machine memory up to it.
+uint64_t HandedOutEnd();
 
 inline uint8_t* At(uint32_t offset) { return Base() + offset; }
 inline uint32_t OffsetOf(const void* p) {

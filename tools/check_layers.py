@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that every #include "..." between folders follows the allowed directions.
 
-Each source file belongs to a folder (a subsystem of engine/, vm/memory, vm, platform, player,
-tools, tests, bench, demo); an include from one folder into another must be listed in ALLOWED
+Each source file belongs to a folder (a subsystem of engine/, vm/memory, vm, platform/base,
+platform, player, tools/asm, tools, tests, bench, demo); an include from one folder into another
+must be listed in ALLOWED
 below. Prints file:line for every other include and exits 1. Also fails when a folder is missing
 from the table or when the table itself lets two folders include each other.
 
@@ -19,6 +20,8 @@ ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
 ALLOWED = {
+    # The media-free part of the platform (files, temporary files, system tables).
+    "platform/base": [],
     "platform": [],
     "vm/memory": [],
     "engine/core": ["platform", "vm/memory"],
@@ -34,23 +37,24 @@ ALLOWED = {
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]
                        + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
-    "vm": ["vm/memory"],
+    # The machine: its own command interface, machine memory and the platform's whole-file reader.
+    "vm": ["vm/memory", "platform/base"],
     "player": ["engine/core", "engine/driver", "engine/commands", "platform", "vm", "vm/memory"]
               + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
-    "tools": ["vm", "vm/memory"],
-    "bench": ["tools", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform"]
+    # The assembler library: it knows the commands from a table written at build time.
+    "tools/asm": ["vm", "vm/memory"],
+    # The programs around it: the headless runner, the coverage report and the writer of the
+    # command table call the engine's commands.
+    "tools": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/commands"],
+    "bench": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform"]
              + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "demo": [],
 }
+# Whatever may use the platform may use its base part too.
+for folder, targets in ALLOWED.items():
+    if "platform" in targets or folder == "platform":
+        targets.append("platform/base")
 ALLOWED["tests"] = [folder for folder in ALLOWED if folder != "tests"] + ["player"]
-
-# TEMPORARY: the machine and the tools still reach the engine's command table and reporting
-# until the command interface lives in vm/. Delete these entries when it does. They are kept out
-# of ALLOWED so that the table itself stays free of two-way pairs.
-TEMPORARY = {
-    "vm": ["engine/commands", "engine/core"],
-    "tools": ["engine/commands", "engine/core"],
-}
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".c", ".hpp", ".cc")
 SKIPPED_TOP = {"build", ".git", "cmake", "scripts", ".ci"}
@@ -65,6 +69,10 @@ def folder_of(path):
         return "engine/" + parts[1]
     if top == "vm" and len(parts) > 2 and parts[1] == "memory":
         return "vm/memory"
+    if top == "platform" and len(parts) > 2 and parts[1] == "base":
+        return "platform/base"
+    if top == "tools" and len(parts) > 2 and parts[1] == "asm":
+        return "tools/asm"
     if len(parts) > 1:
         return top
     return None
@@ -114,7 +122,7 @@ def include_problems(root):
                 if not match:
                     continue
                 target = folder_of(resolve(root, source, match.group(1)))
-                if target is None or target == here or target in ALLOWED[here] + TEMPORARY.get(here, []):
+                if target is None or target == here or target in ALLOWED[here]:
                     continue
                 problems.append(f"{source}:{number}: {here} must not include {target} ({match.group(1)})")
     return problems

@@ -10,9 +10,10 @@ seconds="${1:-300}"; shift || true
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZYR_SANITIZE=address,undefined,fuzzer-no-link -DZYR_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target zyr_fuzz_machine zyrasm zyr_engine zyrrun
-# The target runs the machine alone: it must link neither the engine nor a media library.
-bash tests/vm/check_no_engine.sh build-fuzz/engine/libzyr_engine.a build-fuzz/tools/zyrrun -- \
+cmake --build build-fuzz --target zyr_fuzz_machine zyrasm zyrrun
+# The target runs the machine alone: it must link neither the engine nor a media library
+# (zyrrun, which links the engine, shows the check sees it).
+bash tests/vm/check_no_engine.sh build-fuzz/tools/zyrrun build-fuzz/engine/*/libzyr_engine_*.a -- \
   build-fuzz/tests/fuzz/zyr_fuzz_machine
 mkdir -p build-fuzz/corpus build-fuzz/seeds build-fuzz/crashes
 for p in tests/programs/*.zasm; do

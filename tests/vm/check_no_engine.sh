@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Checks that programs link neither the engine nor any media library.
 #
-#   check_no_engine.sh ENGINE_LIBRARY CONTROL -- PROGRAM...
+#   check_no_engine.sh CONTROL ENGINE_LIBRARY... -- PROGRAM...
 #
-# A program has linked part of the engine when it defines a function the engine's library
-# defines (strong text symbols only: inline functions and templates from shared headers are weak).
+# A program has linked part of the engine when it defines a function one of the engine's
+# libraries defines (strong text symbols only: inline functions and templates from shared headers
+# are weak).
 # It needs a media library when its dynamic section names one. CONTROL is a program that does
 # link the engine: the check must find the engine in it, or the check itself is broken.
 set -euo pipefail
-engine="$1"; control="$2"; shift 2
-[ "$1" = "--" ] && shift
+control="$1"; shift
+engine=()
+while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do engine+=("$1"); shift; done
+shift || true
 
 strong() { nm -C --defined-only "$@" 2>/dev/null | awk '$2 == "T" { $1 = ""; $2 = ""; print }' | sort -u; }
 engine_symbols="$(mktemp)"; trap 'rm -f "$engine_symbols"' EXIT
-strong "$engine" > "$engine_symbols"
-if [ ! -s "$engine_symbols" ]; then echo "no symbols read from $engine"; exit 1; fi
+strong "${engine[@]}" > "$engine_symbols"
+if [ ! -s "$engine_symbols" ]; then echo "no symbols read from ${engine[*]}"; exit 1; fi
 
 engine_in() { strong "$1" | comm -12 - "$engine_symbols"; }
 if [ -z "$(engine_in "$control")" ]; then

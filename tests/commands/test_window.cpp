@@ -11,6 +11,7 @@
 #include "engine/input/input_state.h"
 #include "oracle.h"
 #include "platform/window.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/screen_required.h"
 
 namespace ZYR {
@@ -39,7 +40,7 @@ bool PumpUntil(F done) {
 
 TEST(Window, TitleAndPointerWarp) {
   if (!std::getenv("DISPLAY")) ZYR_SCREEN_UNAVAILABLE("no display");
-  if (!Platform::InitVideo()) ZYR_SCREEN_UNAVAILABLE(Platform::LastWindowError());
+  if (!TestSupport::StartVideo()) ZYR_SCREEN_UNAVAILABLE(Platform::LastWindowError());
   Platform::WindowConfig config;
   config.title = "commands window test";
   config.width = 200;

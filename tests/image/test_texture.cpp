@@ -7,6 +7,7 @@
 #include "engine/render/render_state.h"
 #include "image_fixture.h"
 #include "platform/window.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/screen_required.h"
 
 namespace zyr_image_test {
@@ -21,7 +22,7 @@ bool StartWindow() {
     config.title = "image test";
     config.width = 64;
     config.height = 64;
-    state = ZYR::Platform::InitVideo() && ZYR::Platform::CreateMainWindow(config) && ZYR::InitGraphics();
+    state = ZYR::TestSupport::StartVideo() && ZYR::Platform::CreateMainWindow(config) && ZYR::InitGraphics();
   }
   return state == 1;
 }

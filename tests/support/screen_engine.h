@@ -3,9 +3,11 @@
 // does not start and the screen tests skip, or fail when a screen is required
 // (tests/support/screen_required.h).
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/driver/engine.h"
 #include "platform/window.h"
@@ -27,11 +29,23 @@ inline std::string& ScreenStartFailure() {
   return why;
 }
 
+// Starts the video system. A loaded machine running many screen tests at once sometimes has the
+// X server refuse a connection for a moment, so a failure is retried a few times before it
+// counts; a machine without a display or with a broken stack still fails within a second.
+inline bool StartVideo() {
+  const int attempts = std::getenv("DISPLAY") ? 5 : 1;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (Platform::InitVideo()) return true;
+    if (attempt + 1 < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
 // Opens a window of the given size and starts the engine on it; false when there is no display
 // (or no window or OpenGL: ScreenStartFailure says which).
 inline bool StartEngineOnWindow(const char* title, int width, int height) {
   ScreenStartFailure().clear();
-  if (!Platform::InitVideo()) {
+  if (!StartVideo()) {
     ScreenStartFailure() = std::string("no video: ") + Platform::LastWindowError();
     return false;
   }

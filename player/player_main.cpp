@@ -49,18 +49,6 @@ void Guarded(Step step, bool* quit) {
   }
 }
 
-// Window positions reach the input state in virtual coordinates, touches are timed by the
-// engine's clock.
-void InstallInputHooks() {
-  InputHooks hooks;
-  hooks.deviceToVirtual = [](float dx, float dy, float* vx, float* vy) {
-    *vx = DeviceToVirtualX(dx);
-    *vy = DeviceToVirtualY(dy);
-  };
-  hooks.clock = [] { return Timer(); };
-  SetInputHooks(hooks);
-}
-
 void FailStart(const char* what) {
   std::string text = std::string(what) + "\n\n" + Platform::LastWindowError();
   Platform::ShowMessageBox("Error", text.c_str(), false);
@@ -119,7 +107,6 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
   InitEngine();
-  InstallInputHooks();
 
   bool quit = false;
   Guarded([&] { app.Begin(); }, &quit);

@@ -4,11 +4,69 @@
 
 #include "engine/driver/frame.h"
 #include "engine/input/input_state.h"
+#include "engine/input/text_input.h"
+#include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
 #include "engine/text/text.h"
+#include "platform/sensors.h"
 
 namespace ZYR::Hooks {
+
+namespace {
+
+// ---- Input steps that other subsystems fill in ----------------------------------------------
+
+// Joysticks, virtual joysticks and virtual buttons: the first step of the frame's input update.
+void UpdateControllersForFrame() {}
+// Sound: looping instances restarted, finished ones pooled (between touches and the keyboard).
+void UpdateSoundForFrame() {}
+// Edit boxes: each box's per-frame update, after the text input and before the keys move on.
+void UpdateEditBoxesForFrame() {}
+// A new press at virtual screen position (x, y) of pointer record or touch slot `index`: every
+// virtual joystick, then every virtual button, by screen position; one that takes it keeps this
+// pointer until its release. True when one did.
+bool VirtualControlsCapturePress(bool touch, int index, float x, float y) {
+  (void)touch, (void)index, (void)x, (void)y;
+  return false;
+}
+// The same press offered to the edit boxes (by world position): the first visible, active box
+// containing it takes the focus and the cursor, every other box loses the focus. True when one
+// took it.
+bool EditBoxesCapturePress(bool touch, int index, float x, float y) {
+  (void)touch, (void)index, (void)x, (void)y;
+  return false;
+}
+// Escape ended text input: the edit box that has the focus loses it.
+void EditBoxLosesFocus() {}
+
+// ---- Input wiring ---------------------------------------------------------------------------
+
+// Every control sees the press, in order, so that the edit boxes drop their focus also when a
+// virtual control takes it.
+bool CapturePress(bool touch, int index, float x, float y) {
+  bool captured = VirtualControlsCapturePress(touch, index, x, y);
+  if (EditBoxesCapturePress(touch, index, x, y)) captured = true;
+  return captured;
+}
+
+void DeviceToVirtual(float deviceX, float deviceY, float* virtualX, float* virtualY) {
+  *virtualX = DeviceToVirtualX(deviceX);
+  *virtualY = DeviceToVirtualY(deviceY);
+}
+
+float EngineClock() { return Timer(); }
+
+}  // namespace
+
+void ConnectInput() {
+  InputHooks hooks;
+  hooks.deviceToVirtual = &DeviceToVirtual;
+  hooks.clock = &EngineClock;
+  hooks.capturePress = &CapturePress;
+  hooks.textInputCancelled = &EditBoxLosesFocus;
+  SetInputHooks(hooks);
+}
 
 void VirtualResolutionChanged() {
   // Text: print text size virtualWidth / 30. Physics: rebuild the four walls.
@@ -72,24 +130,33 @@ void DrawPhysicsDebug() {
 void DrawMouseCursor() {
   // Input: the mouse-cursor sprite, if one is set.
 }
+void DrawTextInputOverlay() {
+  // Input: the text-input overlay while a line is being typed, over everything else.
+}
 
 void ClearPrintText() {
   // Text: empty the text collected by Print.
   ClearPrintBuffer();
 }
 void AdvanceInput() {
-  // Input: virtual joysticks and buttons first (not built yet), then the touch list; sound
-  // (not built yet) comes between the touches and the keyboard.
+  // The order is fixed: controls read the pointers before the touch list ages, edit boxes see
+  // the same new character and key edges as the text input, and the keys move on last.
+  UpdateControllersForFrame();
   UpdateTouches(Timer());
+  UpdateSoundForFrame();
   UpdateKeyboardDirection();
   UpdateKeyboardJoystick(Frame().frameTime);
   UpdatePointerState();
-  // Text input and edit boxes (not built yet) come before the end of the input frame.
+  UpdateTextInput(Frame().frameTime);
+  UpdateEditBoxesForFrame();
   EndInputFrame();
 }
 
 void StartGraphicsSubsystems() {
-  // Input: joystick detection thread, text-input overlay objects. Sensors.
+  // Input: positions, clock and press capture; joystick detection; sensors. The text-input
+  // overlay makes its objects when input first starts.
+  ConnectInput();
+  Platform::StartSensors();
 }
 void CreatePhysicsWorld() {
   // Physics: world with gravity (0, 10) and its destruction listener.

@@ -28,10 +28,15 @@ void DrawVirtualControls();
 void DrawPrintText();
 void DrawPhysicsDebug();
 void DrawMouseCursor();
+void DrawTextInputOverlay();  // last of all, over the print text
 
 // Swap.
 void ClearPrintText();
-void AdvanceInput();  // virtual controls, touch list, sound, keyboard joystick emulation, key edges
+void AdvanceInput();  // virtual controls, touch list, sound, keyboard joystick emulation, text input,
+                      // edit boxes, key edges
+// Window positions to virtual units, the engine clock for touches, press capture by virtual
+// controls and edit boxes (done by StartGraphicsSubsystems).
+void ConnectInput();
 
 // Start, reset, clean-up.
 void StartGraphicsSubsystems();  // joystick detection, text-input overlay, sensors

@@ -133,6 +133,7 @@ void Render2DFront() {
   Hooks::DrawPrintText();
   Hooks::DrawPhysicsDebug();
   Hooks::DrawMouseCursor();
+  Hooks::DrawTextInputOverlay();
   drawFrontTime = static_cast<float>(SecondsSince(start));
 }
 

@@ -13,11 +13,13 @@
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
+#include "engine/input/text_input.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/shader_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/text/text.h"
+#include "platform/sensors.h"
 
 namespace ZYR {
 
@@ -36,6 +38,11 @@ void ReleaseRenderObjects() {
 
 void ResetDrawCounters() { DrawCounters::Reset(); }
 
+void ResetInput() {
+  ResetInputState();
+  ResetTextInput();
+}
+
 // Reset and release differ where a subsystem keeps something for the whole process: the
 // default media files stay until exit; the print text, the fonts and the camera's preview
 // texture survive a reset; the compressor thread runs until exit; input state and counters
@@ -45,7 +52,7 @@ constexpr Subsystem kSubsystems[] = {
     {"default media",     nullptr,                nullptr,                   &DeleteWrittenDefaultMedia},
     {"render",            &CreateBuiltInShaders,  &ResetRenderObjects,       &ReleaseRenderObjects},
     {"camera",            nullptr,                &ResetImageCapture,        &ReleaseImageCapture},
-    {"input",             &ClearKeyTables,        &ResetInputState,          nullptr},
+    {"input",             &ClearKeyTables,        &ResetInput,               nullptr},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A picture chosen but never claimed.
@@ -58,6 +65,8 @@ constexpr Subsystem kSubsystems[] = {
     {"zip",               nullptr,                &DeleteAllZips,            &DeleteAllZips},
     {"draw counters",     nullptr,                &ResetDrawCounters,        nullptr},
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
+    // Sensors are found at graphics start and keep reporting until exit.
+    {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
 };
 
 }  // namespace

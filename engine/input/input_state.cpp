@@ -71,9 +71,14 @@ void ClearKeyTables() {
     gInput.pendingRelease[i] = 0;
   }
   gInput.lastKey = 0;
+  gInput.queuedChars.clear();
 }
 
 void SetInputHooks(const InputHooks& hooks) { gHooks = hooks; }
+
+const InputHooks& InputHooksInUse() { return gHooks; }
+
+TouchSlot* FindTouchById(int id) { return FindTouch(StoredTouchId(id)); }
 
 void MouseMove(int slot, int x, int y) {
   if (slot < 0 || slot >= kPointerSlots) return;
@@ -128,10 +133,24 @@ void KeyUp(unsigned int key) {
   }
 }
 
-void CharDown(unsigned int character) {
-  if (character < 32 || character > 255) return;
+namespace {
+
+void TakeCharacter(unsigned int character) {
   gInput.previousLastChar = 0;
   gInput.lastChar = character;
+  gInput.charThisFrame = true;
+}
+
+}  // namespace
+
+void CharDown(unsigned int character) {
+  if (character < 32 || character > 255) return;
+  // A second character before the update would overwrite the first unseen: it waits its turn.
+  if (gInput.charThisFrame) {
+    gInput.queuedChars.push_back(static_cast<uint8_t>(character));
+  } else {
+    TakeCharacter(character);
+  }
 }
 
 void TouchPressed(int id, int x, int y) {
@@ -284,6 +303,11 @@ void UpdatePointerState() {
 
 void EndInputFrame() {
   gInput.previousLastChar = gInput.lastChar;
+  gInput.charThisFrame = false;
+  if (!gInput.queuedChars.empty()) {
+    TakeCharacter(gInput.queuedChars.front());
+    gInput.queuedChars.pop_front();
+  }
   for (int i = 0; i < 256; i++) {
     gInput.previousKeys[i] = gInput.keys[i];
     if (gInput.pendingRelease[i]) {

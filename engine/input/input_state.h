@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 namespace ZYR {
@@ -59,6 +60,10 @@ struct InputState {
   int32_t lastKey = 0;
   uint32_t lastChar = 0;
   uint32_t previousLastChar = 0;
+  // Characters that arrived after this frame's first one (one text event can carry several);
+  // each frame takes the next, so that every character is seen as a new last character.
+  std::deque<uint8_t> queuedChars;
+  bool charThisFrame = false;
 
   std::array<TouchSlot, kTouchSlots> touches;
   float lastTouchX = 0, lastTouchY = 0;  // the most recent uncaptured touch event
@@ -96,8 +101,14 @@ struct InputHooks {
   // buttons and edit boxes; true when one of them takes it. touch tells whether index is a touch
   // slot or a pointer slot.
   bool (*capturePress)(bool touch, int index, float x, float y) = nullptr;
+  // Escape ended text input: the edit box that has focus loses it.
+  void (*textInputCancelled)() = nullptr;
 };
 void SetInputHooks(const InputHooks& hooks);
+const InputHooks& InputHooksInUse();
+
+// The slot in use holding the touch with this ID (0 is looked up as kTouchIdZero), or null.
+TouchSlot* FindTouchById(int id);
 
 // Entry points fed by the window.
 void MouseMove(int slot, int x, int y);
@@ -112,8 +123,8 @@ void TouchReleased(int id, int x, int y);
 
 // Per-frame advance of the state, run at every buffer swap. The engine interleaves these with the
 // other subsystems' updates in this order: joysticks and virtual controls, UpdateTouches, sound,
-// UpdateKeyboardDirection, UpdateKeyboardJoystick, UpdatePointerState, text input, edit boxes,
-// EndInputFrame.
+// UpdateKeyboardDirection, UpdateKeyboardJoystick, UpdatePointerState, UpdateTextInput
+// (engine/input/text_input.h), edit boxes, EndInputFrame.
 
 // Frees expired touches (and released ones a command has looked up), ages the others: a touch
 // still undecided after more than a second becomes a hold; released touches become expired.
@@ -128,7 +139,7 @@ void UpdateKeyboardJoystick(float frameTime);
 // of every pointer record.
 void UpdatePointerState();
 // The last character and the key tables move on a frame; releases that arrived before an update
-// saw the key down take effect now.
+// saw the key down take effect now. A queued character becomes the next frame's last character.
 void EndInputFrame();
 
 }  // namespace ZYR

@@ -24,4 +24,5 @@ std::span<const CommandInfo> SpriteCommands();
 std::span<const CommandInfo> TextCommands();
 std::span<const CommandInfo> CameraCommands();
 std::span<const CommandInfo> QRCommands();
+std::span<const CommandInfo> EditBoxCommands();
 }  // namespace ZYR

@@ -34,6 +34,7 @@ constexpr TableFn kTables[] = {
     &TextCommands,
     &CameraCommands,
     &QRCommands,
+    &EditBoxCommands,
 };
 
 struct Table {

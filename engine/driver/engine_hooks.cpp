@@ -3,6 +3,7 @@
 #include "engine/driver/engine_hooks.h"
 
 #include "engine/driver/frame.h"
+#include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/render/display_state.h"
@@ -22,7 +23,7 @@ void UpdateControllersForFrame() {}
 // Sound: looping instances restarted, finished ones pooled (between touches and the keyboard).
 void UpdateSoundForFrame() {}
 // Edit boxes: each box's per-frame update, after the text input and before the keys move on.
-void UpdateEditBoxesForFrame() {}
+void UpdateEditBoxesForFrame() { UpdateEditBoxes(Frame().frameTime); }
 // A new press at virtual screen position (x, y) of pointer record or touch slot `index`: every
 // virtual joystick, then every virtual button, by screen position; one that takes it keeps this
 // pointer until its release. True when one did.
@@ -34,11 +35,11 @@ bool VirtualControlsCapturePress(bool touch, int index, float x, float y) {
 // containing it takes the focus and the cursor, every other box loses the focus. True when one
 // took it.
 bool EditBoxesCapturePress(bool touch, int index, float x, float y) {
-  (void)touch, (void)index, (void)x, (void)y;
-  return false;
+  (void)touch, (void)index;
+  return CaptureEditBoxPress(x, y);
 }
 // Escape ended text input: the edit box that has the focus loses it.
-void EditBoxLosesFocus() {}
+void EditBoxLosesFocus() { DropEditBoxFocus(); }
 
 // ---- Input wiring ---------------------------------------------------------------------------
 

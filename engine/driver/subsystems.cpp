@@ -6,6 +6,7 @@
 #include "engine/camera/image_capture.h"
 #include "engine/core/draw_counters.h"
 #include "engine/driver/default_media.h"
+#include "engine/editbox/edit_box_system.h"
 #include "engine/files/file_commands.h"
 #include "engine/files/zip/zip_commands.h"
 #include "engine/image/image_chooser.h"
@@ -53,6 +54,8 @@ constexpr Subsystem kSubsystems[] = {
     {"render",            &CreateBuiltInShaders,  &ResetRenderObjects,       &ReleaseRenderObjects},
     {"camera",            nullptr,                &ResetImageCapture,        &ReleaseImageCapture},
     {"input",             &ClearKeyTables,        &ResetInput,               nullptr},
+    // Edit boxes hold texts, sprites and font images: they go before all three.
+    {"edit boxes",        nullptr,                &ResetEditBoxes,           &ReleaseEditBoxes},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A picture chosen but never claimed.

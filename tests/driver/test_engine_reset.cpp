@@ -12,6 +12,8 @@
 #include "engine/driver/display.h"
 #include "engine/driver/engine.h"
 #include "engine/driver/frame.h"
+#include "engine/editbox/edit_box_commands.h"
+#include "engine/editbox/edit_box_system.h"
 #include "engine/files/file_commands.h"
 #include "engine/files/file_paths.h"
 #include "engine/files/zip/zip_commands.h"
@@ -69,6 +71,10 @@ class EngineResetTest : public ::testing::Test {
     CreateSprite(image);
     SetTextDefaultFontImage(image);
     CreateText("reset");
+    const int box = CreateEditBox();
+    SetEditBoxFontImage(box, image);
+    SetEditBoxBorderImage(box, image);
+    SetEditBoxFocus(box, 1);
     const int file = OpenToWrite("/reset.txt");
     WriteLine(file, "open at reset");
     AddZipEntry(CreateZip("/reset.zip"), "/reset.txt", "reset.txt");
@@ -77,6 +83,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
     ASSERT_GT(Texts().GetCount(), 0);
+    ASSERT_GT(EditBoxes().GetCount(), 0);
     ASSERT_GT(Memblocks().GetCount(), 0);
     ASSERT_GT(FileRegistry().GetCount(), 0);
     ASSERT_GT(Zips().GetCount(), 0);
@@ -87,6 +94,8 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(Images().GetCount(), 0);
     EXPECT_EQ(Sprites().GetCount(), 0);
     EXPECT_EQ(Texts().GetCount(), 0);
+    EXPECT_EQ(EditBoxes().GetCount(), 0);
+    EXPECT_EQ(FocusedEditBox(), nullptr);
     EXPECT_EQ(Memblocks().GetCount(), 0);
     EXPECT_EQ(FileRegistry().GetCount(), 0);
     EXPECT_EQ(Zips().GetCount(), 0);

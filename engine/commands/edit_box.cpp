@@ -6,6 +6,7 @@
 #include "engine/editbox/edit_box_commands.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/image/image_registry.h"
+#include "engine/input/text_input.h"
 #include "vm/memory/machine_memory.h"
 
 namespace ZYR {
@@ -73,7 +74,11 @@ void SetEditBoxBackgroundColor(int id, int r, int g, int b, int a) {
   if (cEditBox* box = Find(id)) box->SetBackgroundColor(r, g, b, a);
 }
 void SetEditBoxText(int id, const char* text) {
-  if (cEditBox* box = Find(id)) box->SetText(text);
+  cEditBox* box = Find(id);
+  if (!box) return;
+  box->SetText(text);
+  // A focused box and the text-input line show the same text.
+  if (box->HasFocus()) SetTextInputString(text);
 }
 void SetEditBoxTextColor(int id, int r, int g, int b) {
   if (cEditBox* box = Find(id)) box->SetTextColor(r, g, b);

@@ -98,6 +98,8 @@ void cEditBox::SetSize(float w, float h) {
 void cEditBox::SetTextSize(float size) {
   float s = std::max(size, 0.0f);
   if (height < s + s / 5) s = height - height / 5;
+  // A box of negative height would give a negative size: no text rather than mirrored glyphs.
+  s = std::max(s, 0.0f);
   textSize = s;
   textObject->SetSize(s);
   cursorSprite->SetSize(std::max(s / 25, DevicePixelWidth()), s);

@@ -106,6 +106,7 @@ TEST_F(EditBoxTest, TextSizeFollowsTheHeight) {
       {150, 10, kKeep, 8},       // a box made lower shrinks the size: 10 - 10/5
       {150, 18, -4, 0},       // below 0 becomes 0
       {150, 40, 30, 30},
+      {150, -10, 5, 0},       // a negative height gives no text, not a negative size
   };
   for (const Case& c : cases) {
     SetEditBoxSize(1, c.width, c.height);

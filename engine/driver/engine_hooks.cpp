@@ -2,6 +2,8 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/driver/engine_hooks.h"
 
+#include "engine/controls/controls.h"
+#include "engine/controls/virtual_controls.h"
 #include "engine/driver/frame.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
@@ -19,7 +21,7 @@ namespace {
 // ---- Input steps that other subsystems fill in ----------------------------------------------
 
 // Joysticks, virtual joysticks and virtual buttons: the first step of the frame's input update.
-void UpdateControllersForFrame() {}
+void UpdateControllersForFrame() { UpdateControls(); }
 // Sound: looping instances restarted, finished ones pooled (between touches and the keyboard).
 void UpdateSoundForFrame() {}
 // Edit boxes: each box's per-frame update, after the text input and before the keys move on.
@@ -28,8 +30,7 @@ void UpdateEditBoxesForFrame() { UpdateEditBoxes(Frame().frameTime); }
 // virtual joystick, then every virtual button, by screen position; one that takes it keeps this
 // pointer until its release. True when one did.
 bool VirtualControlsCapturePress(bool touch, int index, float x, float y) {
-  (void)touch, (void)index, (void)x, (void)y;
-  return false;
+  return CaptureVirtualControls(touch, index, x, y);
 }
 // The same press offered to the edit boxes (by world position): the first visible, active box
 // containing it takes the focus and the cursor, every other box loses the focus. True when one
@@ -119,7 +120,8 @@ int DrawFrontItems(float global3DDepth) {
   return drawn;
 }
 void DrawVirtualControls() {
-  // Input: virtual joysticks, then virtual buttons.
+  // Controls: virtual joysticks, then virtual buttons.
+  ZYR::DrawVirtualControls();
 }
 void DrawPrintText() {
   // Text: the print text with this frame's printed lines.
@@ -154,9 +156,10 @@ void AdvanceInput() {
 }
 
 void StartGraphicsSubsystems() {
-  // Input: positions, clock and press capture; joystick detection; sensors. The text-input
-  // overlay makes its objects when input first starts.
+  // Input: positions, clock and press capture. Controls: the game controllers attached now.
+  // Sensors. The text-input overlay makes its objects when input first starts.
   ConnectInput();
+  StartControls();
   Platform::StartSensors();
 }
 void CreatePhysicsWorld() {

@@ -4,6 +4,7 @@
 #include "engine/driver/subsystems.h"
 
 #include "engine/camera/image_capture.h"
+#include "engine/controls/controls.h"
 #include "engine/core/draw_counters.h"
 #include "engine/driver/default_media.h"
 #include "engine/editbox/edit_box_system.h"
@@ -56,6 +57,8 @@ constexpr Subsystem kSubsystems[] = {
     {"input",             &ClearKeyTables,        &ResetInput,               nullptr},
     // Edit boxes hold texts, sprites and font images: they go before all three.
     {"edit boxes",        nullptr,                &ResetEditBoxes,           &ReleaseEditBoxes},
+    // Button labels are texts: they go before the text system lets go of its fonts.
+    {"controls",          nullptr,                &ResetControls,            &ReleaseControls},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A picture chosen but never claimed.

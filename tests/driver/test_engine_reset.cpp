@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/commands/render.h"
+#include "engine/controls/controls_commands.h"
+#include "engine/controls/physical_joysticks.h"
 #include "engine/core/report.h"
 #include "engine/driver/display.h"
 #include "engine/driver/engine.h"
@@ -79,6 +81,12 @@ class EngineResetTest : public ::testing::Test {
     WriteLine(file, "open at reset");
     AddZipEntry(CreateZip("/reset.zip"), "/reset.txt", "reset.txt");
     LoadShader("missing.vs", "missing.ps");  // registered even though it fails to load
+    AddVirtualJoystick(1, 50, 50, 20);
+    SetVirtualJoystickImageOuter(1, image);
+    AddVirtualButton(12, 20, 20, 10);
+    SetVirtualButtonImageDown(12, image);
+    SetVirtualButtonText(12, "reset");
+    Render();  // loads the controls' default artwork
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -88,6 +96,8 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(FileRegistry().GetCount(), 0);
     ASSERT_GT(Zips().GetCount(), 0);
     ASSERT_GT(Shaders().GetCount(), 0);
+    ASSERT_EQ(GetVirtualJoystickExists(1), 1);
+    ASSERT_EQ(GetVirtualButtonExists(12), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -100,6 +110,9 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(FileRegistry().GetCount(), 0);
     EXPECT_EQ(Zips().GetCount(), 0);
     EXPECT_EQ(Shaders().GetCount(), 0);
+    // On-screen controls belong to the application too.
+    EXPECT_EQ(GetVirtualJoystickExists(1), 0);
+    EXPECT_EQ(GetVirtualButtonExists(12), 0);
   }
 
   std::string home;
@@ -119,6 +132,7 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   SetGenerateMipmaps(1);
   SetSortDepth(1);
   SetPrintSize(10);
+  SetJoystickDeadZone(0.5f);
 
   ResetEngine();
 
@@ -132,6 +146,7 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   EXPECT_EQ(GetViewZoom(), 1.0f);
   EXPECT_FALSE(Display().scissorSet);
   EXPECT_FLOAT_EQ(Frame().minFrameTime, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(DeadZones().generic, 0.15f);
   EXPECT_EQ(DefaultImageSettings().magFilter, 1);
   EXPECT_FALSE(DefaultImageSettings().generateMipmaps);
   EXPECT_FALSE(SpriteMgr().GetSortDepth());

@@ -86,7 +86,6 @@ class EngineResetTest : public ::testing::Test {
     AddVirtualButton(12, 20, 20, 10);
     SetVirtualButtonImageDown(12, image);
     SetVirtualButtonText(12, "reset");
-    Render();  // loads the controls' default artwork
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);

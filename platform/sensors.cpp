@@ -45,6 +45,14 @@ void StopSensors() {
 
 bool SensorExists(Sensor sensor) { return (gFound.load() & SensorBit(sensor)) != 0; }
 
+void MarkSensorFound(Sensor sensor, bool found) {
+  if (found) {
+    gFound.fetch_or(SensorBit(sensor));
+  } else {
+    gFound.fetch_and(~SensorBit(sensor));
+  }
+}
+
 bool LocationOpen() { return gLocationOpen; }
 
 void RefreshLocation() {

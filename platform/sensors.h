@@ -51,6 +51,9 @@ void StartSensors();
 // At exit: stops the source and forgets the sensors and the location (readings stay).
 void StopSensors();
 bool SensorExists(Sensor sensor);
+// For sources outside this interface (a remote viewer that sends its accelerometer): marks a
+// sensor found or gone.
+void MarkSensorFound(Sensor sensor, bool found);
 
 // Location: the first call of RefreshLocation opens it (once); while open, each call stores the
 // current latitude and longitude when the source has them.

@@ -27,7 +27,7 @@ TEST_PACKAGES=(
   # unit tests and the text-command benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   # window and input checks of the screen tests
-  x11-utils mesa-utils xdotool
+  x11-utils mesa-utils xdotool x11-xserver-utils
   # shader source validation
   glslang-tools
   # test peers

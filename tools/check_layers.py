@@ -15,7 +15,7 @@ import sys
 
 ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
-    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls",
+    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -31,6 +31,9 @@ ALLOWED = {
     "engine/image": ["engine/core", "engine/render", "engine/files", "platform", "vm/memory"],
     "engine/sprite": ["engine/core", "engine/render", "engine/image"],
     "engine/text": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
+    # Overlays drawn over everything (the text-input line) read the input state and draw texts.
+    "engine/overlay": ["engine/core", "engine/render", "engine/image", "engine/sprite", "engine/text",
+                       "engine/input"],
     # The camera view draws its button labels as texts.
     "engine/camera": ["engine/core", "engine/render", "engine/image", "engine/text", "platform"],
     # Edit boxes: sprites and a text, driven by the keyboard state.
@@ -52,8 +55,9 @@ ALLOWED = {
     # The programs around it: the headless runner, the coverage report and the writer of the
     # command table call the engine's commands.
     "tools": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/commands"],
-    "bench": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform"]
-             + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
+    # The input benchmark feeds events through the player's window handling.
+    "bench": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform",
+              "player"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "demo": [],
 }
 # Whatever may use the platform may use its base part too.

@@ -26,4 +26,6 @@ std::span<const CommandInfo> CameraCommands();
 std::span<const CommandInfo> QRCommands();
 std::span<const CommandInfo> EditBoxCommands();
 std::span<const CommandInfo> JoystickCommands();
+std::span<const CommandInfo> InputCommands();
+std::span<const CommandInfo> SensorCommands();
 }  // namespace ZYR

@@ -36,6 +36,8 @@ constexpr TableFn kTables[] = {
     &QRCommands,
     &EditBoxCommands,
     &JoystickCommands,
+    &InputCommands,
+    &SensorCommands,
 };
 
 struct Table {

@@ -8,6 +8,7 @@
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/overlay/text_input_overlay.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
@@ -135,6 +136,7 @@ void DrawMouseCursor() {
 }
 void DrawTextInputOverlay() {
   // Input: the text-input overlay while a line is being typed, over everything else.
+  ZYR::DrawTextInputOverlay(Frame().frameTime);
 }
 
 void ClearPrintText() {

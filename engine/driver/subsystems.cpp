@@ -16,6 +16,7 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/overlay/text_input_overlay.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/shader_registry.h"
@@ -59,6 +60,8 @@ constexpr Subsystem kSubsystems[] = {
     {"edit boxes",        nullptr,                &ResetEditBoxes,           &ReleaseEditBoxes},
     // Button labels are texts: they go before the text system lets go of its fonts.
     {"controls",          nullptr,                &ResetControls,            &ReleaseControls},
+    // The overlay's text lets go of its font before the text system releases the fonts.
+    {"text input overlay", nullptr,               nullptr,                   &ReleaseTextInputOverlay},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A picture chosen but never claimed.

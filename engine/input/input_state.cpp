@@ -48,6 +48,17 @@ TouchSlot* FindTouch(int32_t id) {
   return nullptr;
 }
 
+// A release clears the button (the left one also drops the capture), unless no update has seen
+// the button down yet: then it waits for the next update (a click between two frames counts).
+void ReleaseButton(PointerRecord& p, uint32_t button, uint32_t wasDown) {
+  const uint32_t alsoCleared = button == kPointerLeftDown ? uint32_t(kPointerCaptured) : 0u;
+  if ((p.flags & button) && !(p.flags & wasDown)) {
+    p.pendingRelease |= button;
+  } else {
+    p.flags &= ~(button | alsoCleared);
+  }
+}
+
 void SetLastTouch(const TouchSlot& t) {
   if (t.captured) return;
   gInput.lastTouchX = t.currentX;
@@ -89,13 +100,13 @@ void MouseMove(int slot, int x, int y) {
 void MouseLeftButton(int slot, int down) {
   if (slot < 0 || slot >= kPointerSlots) return;
   if (!down) {
-    PointerRecord& p = PointerAt(slot);
-    p.flags &= ~uint32_t(kPointerLeftDown | kPointerCaptured);
+    ReleaseButton(PointerAt(slot), kPointerLeftDown, kPointerLeftWasDown);
     return;
   }
   if (gInput.textInputActive) return;
   PointerRecord& p = PointerAt(slot);
   p.flags |= kPointerLeftDown;
+  p.pendingRelease &= ~uint32_t(kPointerLeftDown);
   if (Captures(false, slot, p.x, p.y)) p.flags |= kPointerCaptured;
 }
 
@@ -105,8 +116,9 @@ void MouseRightButton(int slot, int down) {
   PointerRecord& p = PointerAt(slot);
   if (down) {
     p.flags |= kPointerRightDown;
+    p.pendingRelease &= ~uint32_t(kPointerRightDown);
   } else {
-    p.flags &= ~uint32_t(kPointerRightDown);
+    ReleaseButton(p, kPointerRightDown, kPointerRightWasDown);
   }
 }
 
@@ -297,6 +309,9 @@ void UpdatePointerState() {
     uint32_t f = record->flags & ~uint32_t(kPointerLeftWasDown | kPointerRightWasDown);
     if (f & kPointerLeftDown) f |= kPointerLeftWasDown;
     if (f & kPointerRightDown) f |= kPointerRightWasDown;
+    if (record->pendingRelease & kPointerLeftDown) f &= ~uint32_t(kPointerLeftDown | kPointerCaptured);
+    if (record->pendingRelease & kPointerRightDown) f &= ~uint32_t(kPointerRightDown);
+    record->pendingRelease = 0;
     record->flags = f;
   }
 }

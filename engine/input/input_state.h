@@ -24,6 +24,9 @@ struct PointerRecord {
   float x = 0;
   float y = 0;
   uint32_t flags = 0;
+  // Buttons (kPointerLeftDown, kPointerRightDown) released before an update saw them down: they
+  // stay down until the next update, so that a click between two frames is still seen.
+  uint32_t pendingRelease = 0;
 };
 
 // Touch type values.
@@ -136,7 +139,7 @@ void UpdateKeyboardDirection();
 // the limit); a released axis decays. Its length never exceeds the limit.
 void UpdateKeyboardJoystick(float frameTime);
 // The merged pointer (mouse slot 0, or without a mouse any live touch), and the "was down" bits
-// of every pointer record.
+// of every pointer record; then pending button releases take effect.
 void UpdatePointerState();
 // The last character and the key tables move on a frame; releases that arrived before an update
 // saw the key down take effect now. A queued character becomes the next frame's last character.

@@ -54,6 +54,7 @@ void BeginTextInput(const char* initial) {
   gText.cursor = Length();
   gText.cancelled = false;
   gText.wasActive = true;
+  gText.starts++;
   for (float& r : gText.repeat) r = 0;
   ShowTextInputCursor();
   Input().textInputActive = true;
@@ -68,7 +69,7 @@ void SetTextInputString(const char* text) {
 
 void SetTextInputBlinkTime(float seconds) { gText.blinkTime = seconds < 0 ? 0 : seconds; }
 
-void SetTextInputMaxChars(int maxChars) { gText.maxChars = maxChars < 0 ? 0 : maxChars; }
+void LimitTextInputLength(int maxChars) { gText.maxChars = maxChars < 0 ? 0 : maxChars; }
 
 void ShowTextInputCursor() {
   gText.cursorVisible = true;
@@ -83,7 +84,11 @@ void BlinkTextInputCursor(float frameTime) {
   }
 }
 
-void ResetTextInput() { gText = TextInputState{}; }
+void ResetTextInput() {
+  const unsigned starts = gText.starts;
+  gText = TextInputState{};
+  gText.starts = starts;
+}
 
 void UpdateTextInput(float frameTime) {
   InputState& in = Input();

@@ -22,6 +22,7 @@ struct TextInputState {
   float blinkTime = 0.6f;  // seconds between cursor toggles
   int maxChars = 0;        // 0: unlimited
   float repeat[kRepeatKeyCount] = {};  // seconds until the held key acts again
+  unsigned starts = 0;  // inputs started so far (the overlay lays itself out for each)
 };
 
 TextInputState& TextInput();
@@ -36,7 +37,7 @@ void EndTextInput();
 void SetTextInputString(const char* text);
 // Below 0 becomes 0.
 void SetTextInputBlinkTime(float seconds);
-void SetTextInputMaxChars(int maxChars);
+void LimitTextInputLength(int maxChars);
 // Shows the cursor and restarts its blink countdown (any editing action does).
 void ShowTextInputCursor();
 // The overlay's blink: counts the frame time down and toggles the cursor at 0.

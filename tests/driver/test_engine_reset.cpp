@@ -23,6 +23,8 @@
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
+#include "engine/input/input_state.h"
+#include "engine/input/text_input.h"
 #include "engine/render/shader_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_commands.h"
@@ -86,6 +88,10 @@ class EngineResetTest : public ::testing::Test {
     AddVirtualButton(12, 20, 20, 10);
     SetVirtualButtonImageDown(12, image);
     SetVirtualButtonText(12, "reset");
+    // The text-input overlay makes its objects when first shown.
+    BeginTextInput("reset");
+    Render();
+    EndTextInput();
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -132,6 +138,9 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   SetSortDepth(1);
   SetPrintSize(10);
   SetJoystickDeadZone(0.5f);
+  LimitTextInputLength(4);
+  SetTextInputBlinkTime(2);
+  KeyDown(65);
 
   ResetEngine();
 
@@ -154,6 +163,9 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   // The default font is the built-in one again, not the deleted image.
   EXPECT_NE(DefaultFontImage(), nullptr);
   EXPECT_EQ(DefaultFontImage()->GetID(), 0);
+  EXPECT_EQ(TextInput().maxChars, 0);
+  EXPECT_EQ(TextInput().blinkTime, 0.6f);
+  EXPECT_EQ(Input().keys[65], 0);
 
   // The next application can make the same objects again.
   MakeOneOfEach();

@@ -73,14 +73,14 @@ TEST_F(TextInputTest, EditingKeysMoveTheCursorAndChangeTheLine) {
 }
 
 TEST_F(TextInputTest, MaximumLengthRefusesTheCharacterJustTyped) {
-  SetTextInputMaxChars(3);
+  LimitTextInputLength(3);
   BeginTextInput(nullptr);
   for (char c : std::string("abcd")) {
     CharDown(static_cast<unsigned char>(c));
     Frame();
   }
   EXPECT_EQ(TextInput().text, "abc");
-  SetTextInputMaxChars(-5);
+  LimitTextInputLength(-5);
   EXPECT_EQ(TextInput().maxChars, 0);
 }
 

@@ -70,20 +70,25 @@ TEST_F(InputEntries, MouseRecordsAndCapture) {
   MouseMove(4, 1, 1);  // beyond the four slots: ignored
   MouseLeftButton(0, 1);
   EXPECT_EQ(Input().pointers[0]->flags, uint32_t(kPointerLeftDown));
+  // Once an update has seen a button down, its release takes effect at once.
+  const uint32_t kButtonsAndCapture = kPointerLeftDown | kPointerRightDown | kPointerCaptured;
+  UpdatePointerState();
   MouseLeftButton(0, 0);
+  EXPECT_EQ(Input().pointers[0]->flags & kButtonsAndCapture, 0u);
   MouseMove(0, 950, 0);
   MouseLeftButton(0, 1);
-  EXPECT_EQ(Input().pointers[0]->flags, uint32_t(kPointerLeftDown | kPointerCaptured));
+  EXPECT_EQ(Input().pointers[0]->flags & kButtonsAndCapture, uint32_t(kPointerLeftDown | kPointerCaptured));
+  UpdatePointerState();
   MouseLeftButton(0, 0);
-  EXPECT_EQ(Input().pointers[0]->flags, 0u);
+  EXPECT_EQ(Input().pointers[0]->flags & kButtonsAndCapture, 0u);
 
   Input().textInputActive = true;
   MouseLeftButton(0, 1);
   MouseRightButton(0, 1);
-  EXPECT_EQ(Input().pointers[0]->flags, 0u);
+  EXPECT_EQ(Input().pointers[0]->flags & kButtonsAndCapture, 0u);
   Input().textInputActive = false;
   MouseRightButton(0, 1);
-  EXPECT_EQ(Input().pointers[0]->flags, uint32_t(kPointerRightDown));
+  EXPECT_EQ(Input().pointers[0]->flags & kButtonsAndCapture, uint32_t(kPointerRightDown));
 }
 
 TEST_F(InputEntries, TouchLifecycle) {

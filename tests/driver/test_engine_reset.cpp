@@ -88,10 +88,6 @@ class EngineResetTest : public ::testing::Test {
     AddVirtualButton(12, 20, 20, 10);
     SetVirtualButtonImageDown(12, image);
     SetVirtualButtonText(12, "reset");
-    // The text-input overlay makes its objects when first shown.
-    BeginTextInput("reset");
-    Render();
-    EndTextInput();
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "engine/commands/input.h"
@@ -19,13 +20,23 @@ using Platform::SensorBit;
 class Sensors : public ::testing::Test {
  protected:
   void SetUp() override { Restart(nullptr); }
+  // The engine lets go of the test's source before the fixture destroys it.
   void TearDown() override {
     Restart(nullptr);
     Display().orientation = 1;
   }
-  static void Restart(Platform::SensorSource* source) {
+  // A test source claiming `sensors`, in use from now on.
+  Platform::InjectedSensorSource& Use(unsigned sensors, bool locationGranted = false) {
+    Restart(nullptr);
+    source = std::make_unique<Platform::InjectedSensorSource>(sensors, locationGranted);
+    Restart(source.get());
+    return *source;
+  }
+  std::unique_ptr<Platform::InjectedSensorSource> source;
+
+  static void Restart(Platform::SensorSource* next) {
     Platform::StopSensors();
-    Platform::SetSensorSource(source);
+    Platform::SetSensorSource(next);
     Platform::StartSensors();
     Platform::ReportAcceleration(0, 0, 0);
     Platform::Readings().compassReference.store(0);
@@ -57,9 +68,8 @@ TEST_F(Sensors, WithoutSensorsEverythingIsAbsentAndZero) {
 }
 
 TEST_F(Sensors, InjectedReadingsReachTheirCommands) {
-  Platform::InjectedSensorSource source(SensorBit(Sensor::Gyroscope) | SensorBit(Sensor::Light) |
-                                        SensorBit(Sensor::Orientation) | SensorBit(Sensor::Inclinometer));
-  Restart(&source);
+  Use(SensorBit(Sensor::Gyroscope) | SensorBit(Sensor::Light) | SensorBit(Sensor::Orientation) |
+      SensorBit(Sensor::Inclinometer));
   EXPECT_EQ(GetGyroSensorExists(), 1);
   EXPECT_EQ(GetLightSensorExists(), 1);
   EXPECT_EQ(GetOrientationSensorExists(), 1);
@@ -84,8 +94,7 @@ TEST_F(Sensors, InjectedReadingsReachTheirCommands) {
 }
 
 TEST_F(Sensors, AccelerometerTurnsWithTheDisplayOrientationAndDrivesTheDirection) {
-  Platform::InjectedSensorSource source(SensorBit(Sensor::Accelerometer));
-  Restart(&source);
+  Use(SensorBit(Sensor::Accelerometer));
   EXPECT_EQ(GetAccelerometerExists(), 1);
   Platform::ReportAcceleration(0.25f, -0.5f, 0.75f);
   const struct {
@@ -108,8 +117,7 @@ TEST_F(Sensors, AccelerometerTurnsWithTheDisplayOrientationAndDrivesTheDirection
 }
 
 TEST_F(Sensors, CompassNorthReturnsTheLastHeadingThenSwitchesReference) {
-  Platform::InjectedSensorSource source(SensorBit(Sensor::Compass));
-  Restart(&source);
+  Use(SensorBit(Sensor::Compass));
   Platform::ReportHeading(10, 12);  // magnetic, true
   EXPECT_EQ(GetRawCompassNorth(1), 10.0f);
   EXPECT_EQ(GetRawCompassNorth(1), 10.0f) << "no new report yet";
@@ -120,8 +128,7 @@ TEST_F(Sensors, CompassNorthReturnsTheLastHeadingThenSwitchesReference) {
 }
 
 TEST_F(Sensors, LocationOpensOnTheFirstLocationCommandAndARefusalIsFinal) {
-  Platform::InjectedSensorSource granted(0, true);
-  Restart(&granted);
+  Platform::InjectedSensorSource& granted = Use(0, true);
   EXPECT_EQ(GetGPSSensorExists(), 0);
   EXPECT_EQ(GetRawGPSLongitude(), 0.0f);  // opened, nothing known yet
   EXPECT_EQ(GetGPSSensorExists(), 1);
@@ -129,16 +136,14 @@ TEST_F(Sensors, LocationOpensOnTheFirstLocationCommandAndARefusalIsFinal) {
   EXPECT_EQ(GetRawGPSLatitude(), 51.5f);
   EXPECT_EQ(GetRawGPSLongitude(), -0.125f);
 
-  Platform::InjectedSensorSource refused(0, false);
-  Restart(&refused);
+  Platform::InjectedSensorSource& refused = Use(0, false);
   refused.SetLocation(1, 2);
   EXPECT_EQ(GetRawGPSLatitude(), 0.0f);
   EXPECT_EQ(GetGPSSensorExists(), 0);
 }
 
 TEST_F(Sensors, ReadingsWrittenByAnotherThreadAreWholeValues) {
-  Platform::InjectedSensorSource source(SensorBit(Sensor::Light));
-  Restart(&source);
+  Use(SensorBit(Sensor::Light));
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 0; !stop.load(); i = (i + 1) % 2) Platform::ReportLight(i ? 1.0f : 1000.0f);

@@ -15,7 +15,7 @@ import sys
 
 ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
-    "engine/sprite", "engine/text", "engine/camera", "engine/editbox",
+    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/audio",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -35,6 +35,8 @@ ALLOWED = {
     "engine/camera": ["engine/core", "engine/render", "engine/image", "engine/text", "platform"],
     # Edit boxes: sprites and a text, driven by the keyboard state.
     "engine/editbox": ["engine/core", "engine/input", "engine/render", "engine/image", "engine/sprite", "engine/text"],
+    # Sound effects, music and video; the video is drawn as a texture.
+    "engine/audio": ["engine/core", "engine/files", "engine/render", "platform"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

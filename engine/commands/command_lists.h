@@ -25,4 +25,5 @@ std::span<const CommandInfo> TextCommands();
 std::span<const CommandInfo> CameraCommands();
 std::span<const CommandInfo> QRCommands();
 std::span<const CommandInfo> EditBoxCommands();
+std::span<const CommandInfo> SoundCommands();
 }  // namespace ZYR

@@ -35,6 +35,7 @@ constexpr TableFn kTables[] = {
     &CameraCommands,
     &QRCommands,
     &EditBoxCommands,
+    &SoundCommands,
 };
 
 struct Table {

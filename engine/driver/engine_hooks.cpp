@@ -2,6 +2,7 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/driver/engine_hooks.h"
 
+#include "engine/audio/audio_subsystem.h"
 #include "engine/driver/frame.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
@@ -21,7 +22,7 @@ namespace {
 // Joysticks, virtual joysticks and virtual buttons: the first step of the frame's input update.
 void UpdateControllersForFrame() {}
 // Sound: looping instances restarted, finished ones pooled (between touches and the keyboard).
-void UpdateSoundForFrame() {}
+void UpdateSoundForFrame() { UpdateAudio(GetSeconds()); }
 // Edit boxes: each box's per-frame update, after the text input and before the keys move on.
 void UpdateEditBoxesForFrame() { UpdateEditBoxes(Frame().frameTime); }
 // A new press at virtual screen position (x, y) of pointer record or touch slot `index`: every
@@ -164,6 +165,7 @@ void CreatePhysicsWorld() {
 }
 void StartSound() {
   // Audio: start the sound system.
+  StartAudio();
 }
 void CreatePhysicsBoundaries() {
   // Physics: ground body, four walls around the virtual screen, debug drawer.

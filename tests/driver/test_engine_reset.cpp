@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/sound.h"
 #include "engine/commands/render.h"
 #include "engine/core/report.h"
 #include "engine/driver/display.h"
@@ -79,6 +80,14 @@ class EngineResetTest : public ::testing::Test {
     WriteLine(file, "open at reset");
     AddZipEntry(CreateZip("/reset.zip"), "/reset.txt", "reset.txt");
     LoadShader("missing.vs", "missing.ps");  // registered even though it fails to load
+    // A sound: a WAV of two silent 16-bit samples, written through the file commands.
+    const unsigned char wave[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                  1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
+                                  'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0};
+    const int wav = OpenToWrite("/reset.wav");
+    for (unsigned char b : wave) WriteByte(wav, b);
+    CloseFile(wav);
+    LoadSound(1, "/reset.wav");
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -88,6 +97,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(FileRegistry().GetCount(), 0);
     ASSERT_GT(Zips().GetCount(), 0);
     ASSERT_GT(Shaders().GetCount(), 0);
+    ASSERT_EQ(GetSoundExists(1), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -100,6 +110,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(FileRegistry().GetCount(), 0);
     EXPECT_EQ(Zips().GetCount(), 0);
     EXPECT_EQ(Shaders().GetCount(), 0);
+    EXPECT_EQ(GetSoundExists(1), 0);
   }
 
   std::string home;

@@ -3,19 +3,31 @@
 #include "engine/audio/audio_subsystem.h"
 
 #include "engine/audio/audio_output.h"
+#include "engine/audio/music.h"
 #include "engine/audio/sound.h"
+#include "engine/audio/video.h"
 
 namespace ZYR {
 
 void StartAudio() { StartAudioOutput(); }
 
-void ResetAudio() { ResetSounds(); }
+void ResetAudio() {
+  ResetVideo();
+  ResetMusic();
+  ResetSounds();
+}
 
 void ReleaseAudio() {
+  ResetVideo();
+  ResetMusic();
   ReleaseSounds();
   StopAudioOutput();
 }
 
-void UpdateAudio(int nowSeconds) { UpdateSounds(nowSeconds); }
+void UpdateAudio(int nowSeconds) {
+  UpdateSounds(nowSeconds);
+  UpdateMusic();
+  UpdateVideo();
+}
 
 }  // namespace ZYR

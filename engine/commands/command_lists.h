@@ -26,4 +26,6 @@ std::span<const CommandInfo> CameraCommands();
 std::span<const CommandInfo> QRCommands();
 std::span<const CommandInfo> EditBoxCommands();
 std::span<const CommandInfo> SoundCommands();
+std::span<const CommandInfo> MusicCommands();
+std::span<const CommandInfo> VideoCommands();
 }  // namespace ZYR

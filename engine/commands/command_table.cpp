@@ -36,6 +36,8 @@ constexpr TableFn kTables[] = {
     &QRCommands,
     &EditBoxCommands,
     &SoundCommands,
+    &MusicCommands,
+    &VideoCommands,
 };
 
 struct Table {

@@ -3,6 +3,7 @@
 #include "engine/driver/engine_hooks.h"
 
 #include "engine/audio/audio_subsystem.h"
+#include "engine/audio/video.h"
 #include "engine/driver/frame.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
@@ -130,6 +131,8 @@ void DrawPhysicsDebug() {
   // Physics: shapes, joints and centres of mass when debug drawing is on.
 }
 void DrawMouseCursor() {
+  // Video: the playing video over everything drawn so far (the pointer stays above it).
+  DrawVideo();
   // Input: the mouse-cursor sprite, if one is set.
 }
 void DrawTextInputOverlay() {

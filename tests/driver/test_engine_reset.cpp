@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/music.h"
 #include "engine/audio/sound.h"
 #include "engine/commands/render.h"
 #include "engine/core/report.h"
@@ -88,6 +89,7 @@ class EngineResetTest : public ::testing::Test {
     for (unsigned char b : wave) WriteByte(wav, b);
     CloseFile(wav);
     LoadSound(1, "/reset.wav");
+    LoadMusic(1, "/reset.ogg");  // music registers its name only
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -98,6 +100,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(Zips().GetCount(), 0);
     ASSERT_GT(Shaders().GetCount(), 0);
     ASSERT_EQ(GetSoundExists(1), 1);
+    ASSERT_EQ(GetMusicExists(1), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -111,6 +114,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(Zips().GetCount(), 0);
     EXPECT_EQ(Shaders().GetCount(), 0);
     EXPECT_EQ(GetSoundExists(1), 0);
+    EXPECT_EQ(GetMusicExists(1), 0);
   }
 
   std::string home;

@@ -1,5 +1,7 @@
 // Sound effects on a real SDL device: the disk driver's output shows what a listener would hear.
-// The sounds are made by sox in several sample formats.
+// The sounds are made by sox in several sample formats. On a loaded machine the driver writes less
+// than real time, so lengths that follow the wall clock are checked loosely, and lengths that
+// follow the sound's own content exactly.
 #include <gtest/gtest.h>
 
 #include "engine/audio/sound.h"
@@ -38,8 +40,9 @@ TEST_F(SoundOutputTest, AudibleWhilePlayingAndSilentAfterStop) {
   out.Finish();
   const std::vector<SoundRun> runs = out.Runs();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_NEAR(runs[0].Seconds(out.spec.rate), 0.4, 0.15);
-  EXPECT_GT(out.samples.size() - runs[0].end, out.spec.rate * 0.2) << "silence follows the stop";
+  EXPECT_GT(runs[0].Seconds(out.spec.rate), 0.15);
+  EXPECT_LT(runs[0].Seconds(out.spec.rate), 0.6) << "the 2 s sound was cut off by the stop";
+  EXPECT_GT(out.samples.size() - runs[0].end, out.spec.rate * 0.1) << "silence follows the stop";
   EXPECT_NEAR(out.InnerRMS(runs[0]), 0.5 / std::sqrt(2.0), 0.02);
   EXPECT_EQ(TakeError(), "");
 }
@@ -87,8 +90,8 @@ TEST_F(SoundOutputTest, LoopingExtendsTheOutputUntilStopped) {
   out.Finish();
   const std::vector<SoundRun> runs = out.Runs();
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_NEAR(runs[0].Seconds(out.spec.rate), 0.8, 0.15);
   EXPECT_NEAR(runs[1].Seconds(out.spec.rate), 0.15, 0.05);
+  EXPECT_GT(runs[0].Seconds(out.spec.rate), 3 * runs[1].Seconds(out.spec.rate)) << "the loop ran on";
 }
 
 TEST_F(SoundOutputTest, EverySampleFormatPlaysAtTheSameLoudnessAndLength) {

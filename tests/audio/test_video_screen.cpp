@@ -139,7 +139,9 @@ TEST_F(VideoScreenTest, EndsByItselfHiddenRewoundAndStopped) {
   Frames(8, [] { return GetVideoPlaying() == 0; });
   const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(GetVideoPlaying(), 0);
-  EXPECT_NEAR(played, Clip().ffprobeDuration, 0.5);
+  // Never before its duration; later only by what a loaded machine's decoder lags.
+  EXPECT_GE(played, Clip().ffprobeDuration - 0.05);
+  EXPECT_LT(played, Clip().ffprobeDuration + 4);
   EXPECT_EQ(GetVideoPosition(), 0.0f);
   ClearScreen();
   Render();

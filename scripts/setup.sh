@@ -17,6 +17,8 @@ PLAYER_PACKAGES=(
   libcurl4-openssl-dev
   # QR reading, printing, camera
   libzxing-dev libcups2-dev libv4l-dev
+  # video decoding
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   # the open-file dialog programs can show
   zenity
   # the demo's images, and the virtual screen and screenshot of a run without a display
@@ -32,6 +34,8 @@ TEST_PACKAGES=(
   glslang-tools
   # test peers
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
+  # sound, music and video test files and their reference decodes
+  sox lame vorbis-tools ffmpeg
 )
 
 case "${1:-all}" in

@@ -15,7 +15,7 @@ import sys
 
 ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
-    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay",
+    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -42,6 +42,8 @@ ALLOWED = {
     # input state's pointers and touches.
     "engine/controls": ["engine/core", "engine/input", "engine/render", "engine/image", "engine/sprite",
                         "engine/text", "platform"],
+    # Sound effects, music and video; the video is drawn as a texture.
+    "engine/audio": ["engine/core", "engine/files", "engine/render", "platform"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

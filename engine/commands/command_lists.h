@@ -28,4 +28,7 @@ std::span<const CommandInfo> EditBoxCommands();
 std::span<const CommandInfo> JoystickCommands();
 std::span<const CommandInfo> InputCommands();
 std::span<const CommandInfo> SensorCommands();
+std::span<const CommandInfo> SoundCommands();
+std::span<const CommandInfo> MusicCommands();
+std::span<const CommandInfo> VideoCommands();
 }  // namespace ZYR

@@ -38,6 +38,9 @@ constexpr TableFn kTables[] = {
     &JoystickCommands,
     &InputCommands,
     &SensorCommands,
+    &SoundCommands,
+    &MusicCommands,
+    &VideoCommands,
 };
 
 struct Table {

@@ -2,6 +2,8 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/driver/engine_hooks.h"
 
+#include "engine/audio/audio_subsystem.h"
+#include "engine/audio/video.h"
 #include "engine/controls/controls.h"
 #include "engine/controls/virtual_controls.h"
 #include "engine/driver/frame.h"
@@ -24,7 +26,7 @@ namespace {
 // Joysticks, virtual joysticks and virtual buttons: the first step of the frame's input update.
 void UpdateControllersForFrame() { UpdateControls(); }
 // Sound: looping instances restarted, finished ones pooled (between touches and the keyboard).
-void UpdateSoundForFrame() {}
+void UpdateSoundForFrame() { UpdateAudio(GetSeconds()); }
 // Edit boxes: each box's per-frame update, after the text input and before the keys move on.
 void UpdateEditBoxesForFrame() { UpdateEditBoxes(Frame().frameTime); }
 // A new press at virtual screen position (x, y) of pointer record or touch slot `index`: every
@@ -132,6 +134,8 @@ void DrawPhysicsDebug() {
   // Physics: shapes, joints and centres of mass when debug drawing is on.
 }
 void DrawMouseCursor() {
+  // Video: the playing video over everything drawn so far (the pointer stays above it).
+  DrawVideo();
   // Input: the mouse-cursor sprite, if one is set.
 }
 void DrawTextInputOverlay() {
@@ -169,6 +173,7 @@ void CreatePhysicsWorld() {
 }
 void StartSound() {
   // Audio: start the sound system.
+  StartAudio();
 }
 void CreatePhysicsBoundaries() {
   // Physics: ground body, four walls around the virtual screen, debug drawer.

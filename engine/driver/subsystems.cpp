@@ -3,6 +3,7 @@
 // images before the images go, and every texture goes while the context still exists.
 #include "engine/driver/subsystems.h"
 
+#include "engine/audio/audio_subsystem.h"
 #include "engine/camera/image_capture.h"
 #include "engine/controls/controls.h"
 #include "engine/core/draw_counters.h"
@@ -72,6 +73,9 @@ constexpr Subsystem kSubsystems[] = {
     // Open files and archives belong to the application that opened them.
     {"files",             nullptr,                &DeleteAllFiles,           &DeleteAllFiles},
     {"zip",               nullptr,                &DeleteAllZips,            &DeleteAllZips},
+    // Sounds, music and video stop before the shared device closes; the video texture goes
+    // while the context exists.
+    {"audio",             nullptr,                &ResetAudio,               &ReleaseAudio},
     {"draw counters",     nullptr,                &ResetDrawCounters,        nullptr},
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
     // Sensors are found at graphics start and keep reporting until exit.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/music.h"
+#include "engine/audio/sound.h"
 #include "engine/commands/render.h"
 #include "engine/controls/controls_commands.h"
 #include "engine/controls/physical_joysticks.h"
@@ -88,6 +90,15 @@ class EngineResetTest : public ::testing::Test {
     AddVirtualButton(12, 20, 20, 10);
     SetVirtualButtonImageDown(12, image);
     SetVirtualButtonText(12, "reset");
+    // A sound: a WAV of two silent 16-bit samples, written through the file commands.
+    const unsigned char wave[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                                  1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
+                                  'd', 'a', 't', 'a', 4, 0, 0, 0, 0, 0, 0, 0};
+    const int wav = OpenToWrite("/reset.wav");
+    for (unsigned char b : wave) WriteByte(wav, b);
+    CloseFile(wav);
+    LoadSound(1, "/reset.wav");
+    LoadMusic(1, "/reset.ogg");  // music registers its name only
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -99,6 +110,8 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(Shaders().GetCount(), 0);
     ASSERT_EQ(GetVirtualJoystickExists(1), 1);
     ASSERT_EQ(GetVirtualButtonExists(12), 1);
+    ASSERT_EQ(GetSoundExists(1), 1);
+    ASSERT_EQ(GetMusicExists(1), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -114,6 +127,8 @@ class EngineResetTest : public ::testing::Test {
     // On-screen controls belong to the application too.
     EXPECT_EQ(GetVirtualJoystickExists(1), 0);
     EXPECT_EQ(GetVirtualButtonExists(12), 0);
+    EXPECT_EQ(GetSoundExists(1), 0);
+    EXPECT_EQ(GetMusicExists(1), 0);
   }
 
   std::string home;

@@ -3,6 +3,7 @@
 #include "engine/driver/engine_hooks.h"
 
 #include "engine/driver/frame.h"
+#include "engine/driver/splash.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/render/display_state.h"
@@ -110,6 +111,7 @@ int Draw3DObjects() {
 }
 void RemoveSplashSprite() {
   // Sprites: delete the start-up splash sprite, if one is shown.
+  RemoveSplashScreen();
 }
 int DrawFrontItems(float global3DDepth) {
   // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
@@ -172,7 +174,7 @@ void CreateDefaultCamera() {
 }
 bool ShowSplash() {
   // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.
-  return false;
+  return ShowSplashScreen();
 }
 
 }  // namespace ZYR::Hooks

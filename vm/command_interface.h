@@ -1,7 +1,8 @@
 // The command interface: how the machine calls the commands its owner gives it.
 //
 // A command is a plain function of int, float and const char* arguments returning void, int,
-// float or a machine-owned text (char*, from NewText/CopyText). A table of CommandInfo binds
+// float or a machine-owned text (char*, from NewText/CopyText). A text argument reads as "" when
+// its cell holds no text; a command that must tell that case apart takes OptionalText instead. A table of CommandInfo binds
 // such functions to command opcodes:
 //
 //     const CommandInfo kFileCommands[] = { ZYR_COMMAND(626, OpenToRead), ... };
@@ -26,6 +27,12 @@ namespace ZYR {
 using OperandCells = uint8_t* const*;
 using CommandHandler = void (*)(OperandCells operands);
 
+// A text argument whose `text` is null when the cell holds no text (a text variable never
+// assigned), for the few commands that report that instead of using "".
+struct OptionalText {
+  const char* text;
+};
+
 struct CommandInfo {
   int opcode;
   const char* name;
@@ -41,6 +48,7 @@ template <> struct Code<void> { static constexpr char value = 'v'; };
 template <> struct Code<int> { static constexpr char value = 'i'; };
 template <> struct Code<float> { static constexpr char value = 'f'; };
 template <> struct Code<const char*> { static constexpr char value = 's'; };
+template <> struct Code<OptionalText> { static constexpr char value = 's'; };
 template <> struct Code<char*> { static constexpr char value = 's'; };
 
 template <class T> inline T Read(const uint8_t* cell);
@@ -49,6 +57,10 @@ template <> inline float Read<float>(const uint8_t* cell) { float v; std::memcpy
 // A text argument is borrowed from its cell; a null cell reads as "".
 template <> inline const char* Read<const char*>(const uint8_t* cell) {
   uint32_t offset; std::memcpy(&offset, cell, 4); return TextAt(offset);
+}
+template <> inline OptionalText Read<OptionalText>(const uint8_t* cell) {
+  uint32_t offset; std::memcpy(&offset, cell, 4);
+  return OptionalText{offset ? TextAt(offset) : nullptr};
 }
 
 inline void Store(uint8_t* cell, int v) { std::memcpy(cell, &v, 4); }
@@ -65,8 +77,9 @@ template <class R, class... A> struct Signature<R (*)(A...)> {
   using Result = R;
   static constexpr char args[] = {Code<A>::value..., 0};
   static_assert(sizeof...(A) <= 13, "commands take at most 13 arguments");
-  static_assert((... && (std::is_same_v<A, int> || std::is_same_v<A, float> || std::is_same_v<A, const char*>)),
-                "command arguments are int, float or const char*");
+  static_assert((... && (std::is_same_v<A, int> || std::is_same_v<A, float> || std::is_same_v<A, const char*> ||
+                         std::is_same_v<A, OptionalText>)),
+                "command arguments are int, float, const char* or OptionalText");
   static_assert(std::is_same_v<R, void> || std::is_same_v<R, int> || std::is_same_v<R, float> ||
                     std::is_same_v<R, char*>,
                 "command results are void, int, float or char* (a machine-owned text)");

@@ -11,6 +11,8 @@
 #
 #   bash bench/sprites/run.sh [BUILD_DIR]      (default: build-player, built with scripts/build.sh player)
 #   SIZES="1000 10000 50000" to change the sprite counts.
+#   SWITCH=100: runs of 100 sprites alternate between two textures (a texture change every 100
+#   sprites); 0 (the default) draws every sprite from one texture.
 #   ROUNDS=3: timed runs per side and N, alternating player and LOVE; the frames per second shown
 #   are the medians (single runs on a shared machine swing by a third).
 set -euo pipefail
@@ -45,7 +47,7 @@ convert -size 32x32 radial-gradient:'#ffd040-#2050c0' \
 for n in $sizes; do
   f="$(frames_for "$n")"
   for timed in "$f" 0; do
-    sed "s/@N@/$n/g; s/@FRAMES@/$timed/g; s/@WARMUP@/$warmup/g" "$root/bench/sprites/sprites.zasm" \
+    sed "s/@N@/$n/g; s/@FRAMES@/$timed/g; s/@WARMUP@/$warmup/g; s/@SWITCH@/${SWITCH:-0}/g" "$root/bench/sprites/sprites.zasm" \
       >"$tmp/sprites-$n-$timed.zasm"
     "$build/tools/zyrasm" "$tmp/sprites-$n-$timed.zasm" -o "$tmp/sprites-$n-$timed.byc"
   done
@@ -82,7 +84,7 @@ for size_frames in "$@"; do
     [ -n "$out" ] && sed 's/\r$//' "$out" >"$tmp/out/zyr-$n-$timed-$r"
     timeout 600 python3 "$tmp/cpu.py" "$tmp/out/love-cpu-$n-$timed-$r" \
       love "$root/bench/sprites/love" "$n" "$timed" "$warmup" "$tmp/out/love-$n-$timed-$r" \
-      "$tmp/app/media/sprite.png" >>"$tmp/out/love.log" 2>&1 \
+      "$tmp/app/media/sprite.png" "${SWITCH:-0}" >>"$tmp/out/love.log" 2>&1 \
       || echo "love N=$n frames=$timed: exit $?" >>"$tmp/out/love.log"
   done
 done

@@ -6,6 +6,10 @@ namespace ZYR {
 
 namespace {
 
+// Writing a text the program never assigned is reported (by the file) and writes nothing.
+void WriteStringCommand(int id, OptionalText text) { WriteString(id, text.text); }
+void WriteLineCommand(int id, OptionalText text) { WriteLine(id, text.text); }
+
 const CommandInfo kFileCommands[] = {
     ZYR_COMMAND(626, GetWritePath),
     ZYR_COMMAND(627, DeleteFile),
@@ -22,8 +26,8 @@ const CommandInfo kFileCommands[] = {
     ZYR_COMMAND(639, GetFileSize),
     ZYR_COMMAND(640, WriteInteger),
     ZYR_COMMAND(641, WriteFloat),
-    ZYR_COMMAND(642, WriteString),
-    ZYR_COMMAND(643, WriteLine),
+    ZYR_COMMAND_AS(642, "WriteString", &WriteStringCommand),
+    ZYR_COMMAND_AS(643, "WriteLine", &WriteLineCommand),
     ZYR_COMMAND(644, ReadInteger),
     ZYR_COMMAND(645, ReadFloat),
     ZYR_COMMAND(646, ReadString),

@@ -271,7 +271,7 @@ int CopyImage(int srcId, int x, int y, int width, int height) {
 }
 
 void SaveImage(int id, const char* file) {
-  if (!*file) {
+  if (!file || !*file) {
     Error("Failed to save image, the string has not been assigned a value");
     return;
   }
@@ -306,6 +306,9 @@ char* GetImageFilename(int id) {
 
 namespace {
 
+// A file name the program never assigned reaches SaveImage as null and is reported.
+void SaveImageCommand(int id, OptionalText file) { SaveImage(id, file.text); }
+
 const CommandInfo kImageCommands[] = {
     ZYR_COMMAND(245, SetDefaultMagFilter),
     ZYR_COMMAND(246, SetDefaultMinFilter),
@@ -326,7 +329,7 @@ const CommandInfo kImageCommands[] = {
     ZYR_COMMAND(294, SetImageWrapV),
     ZYR_COMMAND(836, SetDefaultWrapU),
     ZYR_COMMAND(845, SetImageMask),
-    ZYR_COMMAND(846, SaveImage),
+    ZYR_COMMAND_AS(846, "SaveImage", &SaveImageCommand),
     ZYR_COMMAND(849, GetImageFilename),
     ZYR_COMMAND_AS(850, "CopyImage", static_cast<int (*)(int, int, int, int, int)>(&CopyImage)),
     ZYR_COMMAND_AS(851, "CopyImage", static_cast<void (*)(int, int, int, int, int, int)>(&CopyImage)),

@@ -74,14 +74,9 @@ void InitEngine() {
 
   Frame().lastFrameStart = Frame().previousFrameTime = RefreshElapsed();
 
-  if (Hooks::ShowSplash()) {
-    Swap();
-    Swap();
-    Sleep(1000);
-  } else {
-    Swap();
-    Swap();
-  }
+  // The splash, if any, stays until the second front pass counted from here.
+  Frame().render2DFrontCalls = 0;
+  Hooks::ShowSplash();
 }
 
 void ResetEngine() {
@@ -112,6 +107,7 @@ void ResetEngine() {
 }
 
 void CleanUp() {
+  Hooks::RemoveSplashSprite();
   ReleaseSubsystems();
   // The renderer itself goes last, after every subsystem has let go of its GL objects.
   cShader::ReleaseAll();

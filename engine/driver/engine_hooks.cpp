@@ -7,6 +7,7 @@
 #include "engine/controls/controls.h"
 #include "engine/controls/virtual_controls.h"
 #include "engine/driver/frame.h"
+#include "engine/driver/splash.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
@@ -115,6 +116,7 @@ int Draw3DObjects() {
 }
 void RemoveSplashSprite() {
   // Sprites: delete the start-up splash sprite, if one is shown.
+  RemoveSplashScreen();
 }
 int DrawFrontItems(float global3DDepth) {
   // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
@@ -183,7 +185,7 @@ void CreateDefaultCamera() {
 }
 bool ShowSplash() {
   // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.
-  return false;
+  return ShowSplashScreen();
 }
 
 }  // namespace ZYR::Hooks

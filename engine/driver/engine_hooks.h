@@ -44,7 +44,8 @@ void CreatePhysicsWorld();
 void StartSound();
 void CreatePhysicsBoundaries();  // ground body, the four walls, debug drawer
 void CreateDefaultCamera();
-// Shows "/ZYRSplash.png" when it exists; false when there is none.
+// Shows "/ZYRSplash.png" when it exists and presents twice (with a pause when shown); false
+// when there is none.
 bool ShowSplash();
 // Every subsystem's start, reset and release step is in the table of engine/driver/subsystems.h.
 

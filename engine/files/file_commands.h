@@ -27,6 +27,7 @@ int GetFileSize(int id);
 void WriteByte(int id, int value);
 void WriteInteger(int id, int value);
 void WriteFloat(int id, float value);
+// A null text is one the program never assigned: reported, nothing written.
 void WriteString(int id, const char* text);
 void WriteLine(int id, const char* text);
 int ReadByte(int id);

@@ -30,6 +30,7 @@ void SetImageMask(int dstId, int srcId, int dstChannel, int srcChannel, int offs
 void SetImageTransparentColor(int id, int red, int green, int blue);
 void CopyImage(int newId, int srcId, int x, int y, int width, int height);
 int CopyImage(int srcId, int x, int y, int width, int height);
+// A null or empty file name is reported as unassigned.
 void SaveImage(int id, const char* file);
 char* GetImageFilename(int id);
 

@@ -55,6 +55,7 @@ namespace ZYR::gl {
   X(PFNGLBINDBUFFERPROC, BindBuffer, "glBindBuffer")                          \
   X(PFNGLBUFFERDATAPROC, BufferData, "glBufferData")                          \
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers, "glDeleteBuffers")                 \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData, "glBufferSubData")                 \
   X(PFNGLACTIVETEXTUREPROC, ActiveTexture, "glActiveTexture")
 
 // Entry points of OpenGL 1.1 exported by the GL library, and GLU's mipmap builder.

@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "engine/render/gl_api.h"
+#include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 
 namespace ZYR {
+
+namespace {
+
+// Bytes per quad of each block in the vertex buffer: positions, then texture coordinates, then
+// colours, each block sized for the buffer's whole capacity.
+constexpr size_t kPositionBytes = 12 * sizeof(float);
+constexpr size_t kUVBytes = 8 * sizeof(float);
+constexpr size_t kColourBytes = 16;
+
+const void* BufferOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+}  // namespace
+
+QuadBatch::~QuadBatch() { DeleteBuffers(); }
 
 void QuadBatch::Reserve(uint32_t quads) {
   quads = std::min(quads, kIndexLimit);
@@ -12,30 +28,80 @@ void QuadBatch::Reserve(uint32_t quads) {
   positions.resize(static_cast<size_t>(quads) * 12);
   uvs.resize(static_cast<size_t>(quads) * 8);
   colours.resize(static_cast<size_t>(quads) * 16);
-  indices.resize(static_cast<size_t>(quads) * 6);
-  for (uint32_t k = capacity; k < quads; ++k) {
-    uint16_t* ix = &indices[static_cast<size_t>(k) * 6];
-    const uint16_t b = static_cast<uint16_t>(k * 4);
-    ix[0] = b;
-    ix[1] = static_cast<uint16_t>(b + 1);
-    ix[2] = static_cast<uint16_t>(b + 2);
-    ix[3] = static_cast<uint16_t>(b + 2);
-    ix[4] = static_cast<uint16_t>(b + 1);
-    ix[5] = static_cast<uint16_t>(b + 3);
-  }
   capacity = quads;
 }
 
-void QuadBatch::Release() { *this = QuadBatch(); }
-
-void QuadBatch::Bind(cShader* shader) const {
-  shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, 0, positions.data());
-  shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, 0, true, colours.data());
-  shader->SetAttribFloat(shader->GetAttribLocation("uv"), 2, 0, uvs.data());
+void QuadBatch::Release() {
+  DeleteBuffers();
+  positions = {};
+  uvs = {};
+  colours = {};
+  capacity = 0;
 }
 
-void QuadBatch::Draw(cShader* shader, uint32_t quads) const {
-  shader->DrawIndices(static_cast<int>(quads * 6), indices.data());
+void QuadBatch::DeleteBuffers() {
+  // Without a context (after clean-up) the objects went with it.
+  if (gl::Ready()) {
+    if (vertexBuffer) {
+      Renderer::BindVertexBuffer(0);
+      gl::DeleteBuffers(1, &vertexBuffer);
+    }
+    if (indexBuffer) gl::DeleteBuffers(1, &indexBuffer);
+  }
+  vertexBuffer = indexBuffer = 0;
+  bufferQuads = 0;
+}
+
+void QuadBatch::Bind(cShader* shader) {
+  if (capacity == 0 || !gl::Ready()) return;
+  if (bufferQuads != capacity) {
+    // Made for the whole capacity at once: the indices never change afterwards, and the vertex
+    // storage is only ever overwritten.
+    DeleteBuffers();
+    gl::GenBuffers(1, &vertexBuffer);
+    gl::GenBuffers(1, &indexBuffer);
+    Renderer::BindVertexBuffer(vertexBuffer);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * (kPositionBytes + kUVBytes + kColourBytes)),
+                   nullptr, GL_STREAM_DRAW);
+    std::vector<uint16_t> indices(static_cast<size_t>(capacity) * 6);
+    for (uint32_t k = 0; k < capacity; ++k) {
+      uint16_t* ix = &indices[static_cast<size_t>(k) * 6];
+      const uint16_t b = static_cast<uint16_t>(k * 4);
+      ix[0] = b;
+      ix[1] = static_cast<uint16_t>(b + 1);
+      ix[2] = static_cast<uint16_t>(b + 2);
+      ix[3] = static_cast<uint16_t>(b + 2);
+      ix[4] = static_cast<uint16_t>(b + 1);
+      ix[5] = static_cast<uint16_t>(b + 3);
+    }
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    bufferQuads = capacity;
+  }
+  Renderer::BindVertexBuffer(vertexBuffer);
+  shader->Use();
+  shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, 0, static_cast<const float*>(BufferOffset(0)));
+  shader->SetAttribFloat(shader->GetAttribLocation("uv"), 2, 0,
+                         static_cast<const float*>(BufferOffset(capacity * kPositionBytes)));
+  shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, 0, true,
+                         BufferOffset(capacity * (kPositionBytes + kUVBytes)));
+}
+
+void QuadBatch::Draw(cShader* shader, uint32_t quads) {
+  quads = std::min(quads, bufferQuads);
+  if (quads == 0 || !gl::Ready()) return;
+  Renderer::BindVertexBuffer(vertexBuffer);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * kPositionBytes), positions.data());
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bufferQuads * kPositionBytes),
+                    static_cast<GLsizeiptr>(quads * kUVBytes), uvs.data());
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bufferQuads * (kPositionBytes + kUVBytes)),
+                    static_cast<GLsizeiptr>(quads * kColourBytes), colours.data());
+  // The index buffer is bound only around the draw: other drawing passes its indices from memory.
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  shader->DrawIndices(static_cast<int>(quads * 6), nullptr);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 }  // namespace ZYR

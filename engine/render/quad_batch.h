@@ -1,6 +1,10 @@
-// Client-side vertex arrays for batches of textured quads, as the sprite manager and texts draw
-// them: per quad 4 corners (position x, y, z; texture u, v; colour bytes) and the 6 indices of
-// its two triangles, written once when the arrays grow.
+// Batches of textured quads, as the sprite manager and texts draw them: per quad 4 corners
+// (position x, y, z; texture u, v; colour bytes) and the 6 indices of its two triangles.
+//
+// The corners are written into arrays in memory (one block per attribute, as cSprite::GetCorners
+// writes them); each draw copies the quads it uses into one vertex buffer object of the
+// batch's own and draws them with a static index buffer made when the batch grows. Nothing is
+// allocated per draw, and a draw only sends data: no state is read back from OpenGL.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +19,15 @@ class QuadBatch {
   // Quads one draw call can hold: 4 vertices each must stay within 16-bit indices.
   static constexpr uint32_t kIndexLimit = 16384;
 
-  // Grows the arrays to hold `quads` quads (never beyond kIndexLimit); never shrinks.
+  QuadBatch() = default;
+  ~QuadBatch();
+  QuadBatch(const QuadBatch&) = delete;
+  QuadBatch& operator=(const QuadBatch&) = delete;
+
+  // Grows the arrays to hold `quads` quads (never beyond kIndexLimit); never shrinks. The
+  // buffer objects follow at the next Bind.
   void Reserve(uint32_t quads);
-  // Frees the arrays.
+  // Frees the arrays and the buffer objects.
   void Release();
   uint32_t Capacity() const { return capacity; }
 
@@ -26,17 +36,24 @@ class QuadBatch {
   float* UVs(uint32_t q) { return &uvs[static_cast<size_t>(q) * 8]; }
   uint8_t* Colours(uint32_t q) { return &colours[static_cast<size_t>(q) * 16]; }
 
-  // Points the shader's "position", "color" and "uv" attributes at the arrays.
-  void Bind(cShader* shader) const;
-  // Draws the first `quads` quads with the bound arrays.
-  void Draw(cShader* shader, uint32_t quads) const;
+  // Makes `shader` active and points its "position", "color" and "uv" attributes at the
+  // batch's vertex buffer (made or grown here). Needed again after anything else set them.
+  void Bind(cShader* shader);
+  // Sends the first `quads` quads to the vertex buffer and draws them with `shader`, which must
+  // be the one last bound.
+  void Draw(cShader* shader, uint32_t quads);
 
  private:
-  std::vector<float> positions;   // 12 per quad
-  std::vector<float> uvs;         // 8 per quad
-  std::vector<uint8_t> colours;   // 16 per quad
-  std::vector<uint16_t> indices;  // 6 per quad
+  void DeleteBuffers();
+
+  std::vector<float> positions;  // 12 per quad
+  std::vector<float> uvs;        // 8 per quad
+  std::vector<uint8_t> colours;  // 16 per quad
   uint32_t capacity = 0;
+  // The buffer objects and the quads they were made for (0: not made yet).
+  unsigned vertexBuffer = 0;
+  unsigned indexBuffer = 0;
+  uint32_t bufferQuads = 0;
 };
 
 }  // namespace ZYR

@@ -557,23 +557,19 @@ void cSprite::GetCorners(float* p, float* t, uint8_t* c) const {
   }
 }
 
-bool cSprite::IsOnScreen() const {
-  float left = GetScreenBoundsLeft(), right = GetScreenBoundsRight();
-  float top = GetScreenBoundsTop(), bottom = GetScreenBoundsBottom();
-  float r = boundRadius;
-  if (HasFlag(kViewTransformed)) {
-    // The sprite's position is in world units; the visible bounds are screen units, so they
-    // are brought into the world before comparing.
-    left = ScreenToWorldX(left);
-    right = ScreenToWorldX(right);
-    top = ScreenToWorldY(top);
-    bottom = ScreenToWorldY(bottom);
-  }
-  if (x + r < left) return false;
-  if (x - r > right) return false;
-  if (y + r < top) return false;
-  if (y - r > bottom) return false;
-  return true;
+cSprite::VisibleArea cSprite::VisibleArea::Current() {
+  VisibleArea a;
+  a.left = GetScreenBoundsLeft();
+  a.right = GetScreenBoundsRight();
+  a.top = GetScreenBoundsTop();
+  a.bottom = GetScreenBoundsBottom();
+  // A sprite fixed to the world has its position in world units: the bounds are brought into
+  // the world before comparing.
+  a.worldLeft = ScreenToWorldX(a.left);
+  a.worldRight = ScreenToWorldX(a.right);
+  a.worldTop = ScreenToWorldY(a.top);
+  a.worldBottom = ScreenToWorldY(a.bottom);
+  return a;
 }
 
 void cSprite::GetScissorPixels(int out[4]) const {

@@ -126,7 +126,21 @@ class cSprite final : public cImageUser {
   // Writes the four corners (top-left, bottom-left, top-right, bottom-right): 12 floats of
   // position (x, y, z), 8 of texture coordinates and 16 colour bytes.
   void GetCorners(float* positions, float* uvs, uint8_t* colors) const;
-  bool IsOnScreen() const;
+  // The visible area in screen units and in world units, as IsOnScreen compares a sprite with
+  // it; a caller testing many sprites takes it once.
+  struct VisibleArea {
+    float left, right, top, bottom;
+    float worldLeft, worldRight, worldTop, worldBottom;
+    static VisibleArea Current();
+  };
+  bool IsOnScreen() const { return IsOnScreen(VisibleArea::Current()); }
+  bool IsOnScreen(const VisibleArea& area) const {
+    const bool world = HasFlag(kViewTransformed);
+    const float r = boundRadius;
+    // Written as "not outside", so that a position that is not a number counts as on screen.
+    return !(x + r < (world ? area.worldLeft : area.left)) && !(x - r > (world ? area.worldRight : area.right)) &&
+           !(y + r < (world ? area.worldTop : area.top)) && !(y - r > (world ? area.worldBottom : area.bottom));
+  }
   // The sprite's own clipping rectangle in device pixels (origin bottom-left), all zero when
   // it has none.
   void GetScissorPixels(int out[4]) const;

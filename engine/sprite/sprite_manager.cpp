@@ -345,6 +345,7 @@ int cSpriteMgr::DrawList(int list, bool blended) {
   ApplyClip();
 
   const DisplayState& d = Display();
+  const cSprite::VisibleArea visible = cSprite::VisibleArea::Current();
   unsigned currentTexture = kUnknownTexture;
   int currentClip[4] = {0, 0, 0, 0};
   bool previousWasSprite = false;
@@ -365,7 +366,7 @@ int cSpriteMgr::DrawList(int list, bool blended) {
         if (currentTexture != kUnknownTexture) Renderer::BindTexture(currentTexture, 0);
         previousWasSprite = true;
       }
-      if (!s->HasFlag(cSprite::kVisible) || !s->IsOnScreen()) continue;
+      if (!s->HasFlag(cSprite::kVisible) || !s->IsOnScreen(visible)) continue;
       cShader* shader = s->GetShader();
       if (!shader) shader = Textured2D();
       const unsigned texture = s->GetTextureID();

@@ -179,10 +179,14 @@ TEST_F(ZipTest, HostileEntriesStayInsideTheFolderAndCorruptDataLeavesNoFile) {
     if (!before.count(name)) added.push_back(name);
   std::string prefix = fs::relative(W / "dest", scratch.path).string() + "/";
   EXPECT_EQ(added, (std::vector<std::string>{prefix + "good.txt", prefix + "ok/..name"}));
-  // Each refused entry was reported.
+  // Each refused entry was reported as a file that could not be written (after the write rules'
+  // own report where they refused it).
   int refused = 0;
-  for (const std::string& r : Reports())
-    if (r.find("Failed to extract zip file") == 0) ++refused;
+  for (const std::string& r : Reports()) {
+    if (r.find("Failed to extract zip file") != 0) continue;
+    EXPECT_EQ(r, "Failed to extract zip file - Could not write extracted file");
+    ++refused;
+  }
   EXPECT_EQ(refused, 9);
 
   // A flipped byte in the data: a stored entry fails its CRC, a deflated one fails to inflate or

@@ -1,7 +1,8 @@
 -- The same scene as sprites.zasm: N sprites of one image, each moved and rotated every frame and
--- drawn with love.graphics.draw. Arguments: N FRAMES WARMUP OUTFILE IMAGE. Writes one line:
+-- drawn with love.graphics.draw. Arguments: N FRAMES WARMUP OUTFILE IMAGE [SWITCH] (SWITCH above 0:
+-- runs of that many sprites alternate between the image and a second copy of it). Writes one line:
 --   sprites frames seconds draw_calls   (draw_calls: of the last frame)
-local n, frames, warm, outfile, img
+local n, frames, warm, outfile, img, img2, switch
 local fr, k, t0 = 0, 0, 0
 
 function love.load(args)
@@ -11,6 +12,8 @@ function love.load(args)
   local bytes = f:read("*a")
   f:close()
   img = love.graphics.newImage(love.filesystem.newFileData(bytes, "sprite.png"))
+  img2 = love.graphics.newImage(love.filesystem.newFileData(bytes, "sprite.png"))
+  switch = tonumber(args[6] or "0")
   local name, version, vendor, device = love.graphics.getRendererInfo()
   print("renderer: " .. name .. " " .. version .. " / " .. vendor .. " / " .. device)
 end
@@ -22,7 +25,9 @@ local function draw_scene()
     local x = (i * 37 + fr * 3) % 992 + 16
     local y = (i * 53 + fr * 2) % 736 + 16
     local a = (i * 7 + fr * 2) % 360
-    draw(img, x, y, rad(a), 1, 1, w, h)
+    local image = img
+    if switch > 0 and math.floor(i / switch) % 2 == 1 then image = img2 end
+    draw(image, x, y, rad(a), 1, 1, w, h)
   end
 end
 

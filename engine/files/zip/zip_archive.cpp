@@ -34,7 +34,8 @@ struct UnzipHandle {
 
 // Whether an entry name would land outside the folder it is extracted into in a way the write
 // rules of the file layer do not already refuse: an absolute name, or a final ".." component.
-// (":" and "../" / "..\" anywhere are refused by those rules with their own messages.)
+// (":" and "../" / "..\" anywhere are refused by those rules, which report why first.) Either way
+// the entry is reported as a file that could not be written.
 bool EscapesFolder(const std::string& name) {
   if (name.empty()) return false;
   if (name[0] == '/' || name[0] == '\\') return true;
@@ -148,7 +149,7 @@ void ExtractZipArchive(const char* path, const char* folder) {
     std::string target = base + name;
     if (target.back() == '/') continue;  // a folder entry: its files create it
     if (EscapesFolder(name)) {
-      Error("Failed to extract zip file - Entry would be written outside the folder: " + name);
+      Error("Failed to extract zip file - Could not write extracted file");
       continue;
     }
     // Encrypted entries (flag bit 0) cannot be read without a password.

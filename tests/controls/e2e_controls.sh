@@ -9,12 +9,7 @@ player="$1"
 asm="$2"
 source "$(dirname "$0")/../support/screen_required.sh"
 require_display controls_e2e
-# Presses go to the window under the pointer: other tests' windows on a shared server could cover
-# this one, so the test runs on an X server of its own when it can start one.
-if [ -z "${ZYR_CONTROLS_OWN_X:-}" ] && command -v xvfb-run >/dev/null; then
-  export ZYR_CONTROLS_OWN_X=1
-  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$0" "$@"
-fi
+run_on_own_x_server "$0" "$@"
 for tool in xdotool timeout; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
 done

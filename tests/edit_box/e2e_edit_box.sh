@@ -11,12 +11,7 @@ asm="$2"
 program="$3"
 source "$(dirname "$0")/../support/screen_required.sh"
 require_display edit_box_e2e
-# Keys go to the window under the pointer: other tests' windows on a shared server could cover
-# this one, so the test runs on an X server of its own when it can start one.
-if [ -z "${ZYR_EDIT_BOX_OWN_X:-}" ] && command -v xvfb-run >/dev/null; then
-  export ZYR_EDIT_BOX_OWN_X=1
-  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$0" "$@"
-fi
+run_on_own_x_server "$0" "$@"
 for tool in xdotool timeout import compare convert; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done

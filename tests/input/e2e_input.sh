@@ -8,6 +8,7 @@ asm="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/screen_required.sh"
 require_display input_e2e
+run_on_own_x_server "$0" "$@"
 for tool in xdotool xmodmap xset timeout python3; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
 done

@@ -10,3 +10,12 @@ require_display() {
   echo "$1: no DISPLAY, skipped (run through scripts/test.sh or xvfb-run)"
   exit 77
 }
+
+# run_on_own_x_server SCRIPT ARGS...: re-runs the calling script on a private Xvfb server (once).
+# Keys and presses go to the window under the pointer, and on the test run's shared server another
+# test's window can cover the player's, so tests that drive the player with xdotool call this.
+run_on_own_x_server() {
+  [ -n "${ZYR_ON_OWN_X_SERVER:-}" ] && return 0
+  export ZYR_ON_OWN_X_SERVER=1
+  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$@"
+}

@@ -30,7 +30,7 @@ ALLOWED = {
     "engine/render": ["engine/core", "engine/files", "platform"],
     "engine/image": ["engine/core", "engine/render", "engine/files", "platform", "vm/memory"],
     "engine/sprite": ["engine/core", "engine/render", "engine/image"],
-    "engine/physics": ["engine/core"],
+    "engine/physics": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
     "engine/text": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
     # The camera view draws its button labels as texts.
     "engine/camera": ["engine/core", "engine/render", "engine/image", "engine/text", "platform"],

@@ -4,8 +4,10 @@
 
 #include "engine/driver/frame.h"
 #include "engine/editbox/edit_box_system.h"
+#include "engine/driver/frame_stats.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
@@ -72,17 +74,22 @@ void ConnectInput() {
 void VirtualResolutionChanged() {
   // Text: print text size virtualWidth / 30. Physics: rebuild the four walls.
   PrintTextVirtualResolutionChanged();
+  RebuildPhysicsWalls();
 }
 void DisplayAspectChanged() {
   // Text: refresh the print text for the new stretch. Physics: rebuild the four walls.
   PrintTextDisplayAspectChanged();
+  RebuildPhysicsWalls();
 }
 void ViewMoved() {
   // Physics: remove the four walls.
+  RemovePhysicsWalls();
 }
 
 void StepPhysicsForFrame(float time) {
   // Physics: step with `time` unless already stepped this frame; clear the mark and forces.
+  ZYR::StepPhysicsForFrame(time);
+  FrameStats::SetPhysicsTime(PhysicsStepSeconds());
 }
 void UpdateSprites(float time) {
   // Sprite manager: advance every sprite's animation.
@@ -161,12 +168,14 @@ void StartGraphicsSubsystems() {
 }
 void CreatePhysicsWorld() {
   // Physics: world with gravity (0, 10) and its destruction listener.
+  ZYR::CreatePhysicsWorld();
 }
 void StartSound() {
   // Audio: start the sound system.
 }
 void CreatePhysicsBoundaries() {
   // Physics: ground body, four walls around the virtual screen, debug drawer.
+  ZYR::CreatePhysicsBoundaries();
 }
 void CreateDefaultCamera() {
   // 3D: camera 1 at (0, 10, -20) looking at the origin.

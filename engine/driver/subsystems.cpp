@@ -15,6 +15,7 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/shader_registry.h"
@@ -58,6 +59,8 @@ constexpr Subsystem kSubsystems[] = {
     {"edit boxes",        nullptr,                &ResetEditBoxes,           &ReleaseEditBoxes},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
+    // A new world (every body, joint and force gone, default settings) once sprites let go.
+    {"physics",           nullptr,                &CreatePhysicsWorld,       &DestroyPhysicsWorld},
     // A picture chosen but never claimed.
     {"image chooser",     nullptr,                &DiscardChosenImage,       &DiscardChosenImage},
     // Every image and the default texture settings.

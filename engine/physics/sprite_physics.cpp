@@ -1,12 +1,14 @@
 // Sprite shapes, bodies and fixtures, and the moves between a sprite and its body.
 #include "engine/physics/sprite_physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/report.h"
+#include "engine/physics/outline.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 
@@ -110,7 +112,7 @@ std::unique_ptr<b2CircleShape> CircleShape(float x, float y, float radius) {
 
 // A polygon of the given points (physics units), or null with a warning when the points do not
 // span an area: the library would stop on an assertion or make a stand-in box of its own.
-std::unique_ptr<b2PolygonShape> PolygonShape(const b2Vec2* points, int count, int spriteId) {
+std::unique_ptr<b2PolygonShape> PolygonShape(const b2Vec2* points, int count, int spriteId, bool warn = true) {
   float area2 = 0;
   int distinct = 0;
   for (int i = 0; i < count; ++i) {
@@ -126,7 +128,7 @@ std::unique_ptr<b2PolygonShape> PolygonShape(const b2Vec2* points, int count, in
     }
   }
   if (distinct < 3 || area2 <= 2 * b2_epsilon) {
-    Warning("Physics polygon for sprite " + std::to_string(spriteId) +
+    if (warn) Warning("Physics polygon for sprite " + std::to_string(spriteId) +
             " needs at least 3 points that are not on one line; the shape was not changed");
     return nullptr;
   }
@@ -139,6 +141,29 @@ std::unique_ptr<b2PolygonShape> PolygonFromWorldPoints(const float* xy, int coun
   b2Vec2 points[b2_maxPolygonVertices];
   for (int i = 0; i < count; ++i) points[i].Set(xy[2 * i] * Scale(), xy[2 * i + 1] * Scale() / Stretch());
   return PolygonShape(points, count, spriteId);
+}
+
+// The outline of the picture on show (the current frame's rectangle, or the whole image),
+// converted to physics units from the sprite's offset point.
+std::vector<b2Vec2> SpriteOutline(const cSprite& s) {
+  const cImage* image = s.image;
+  float u0 = image->GetUMin(), v0 = image->GetVMin(), u1 = image->GetUMax(), v1 = image->GetVMax();
+  float regionWidth = static_cast<float>(image->GetWidth()), regionHeight = static_cast<float>(image->GetHeight());
+  if (s.frameCount > 0 && s.currentFrame >= 0 && s.currentFrame < static_cast<int>(s.frames.size())) {
+    const cSpriteFrame& frame = s.frames[static_cast<size_t>(s.currentFrame)];
+    if (frame.frameImage) image = frame.frameImage;
+    u0 = frame.uMin, v0 = frame.vMin, u1 = frame.uMax, v1 = frame.vMax;
+    regionWidth = static_cast<float>(s.frameSizeW);
+    regionHeight = static_cast<float>(s.frameSizeH);
+  }
+  std::vector<b2Vec2> points = ImageOutline(*image, u0, v0, u1, v1, PhysicsConfig().maxPolygonPoints);
+  const float scale = Scale(), stretch = Stretch();
+  for (b2Vec2& p : points) {
+    const float px = regionWidth > 0 ? p.x * s.width / regionWidth : 0;
+    const float py = regionHeight > 0 ? p.y * s.height / regionHeight : 0;
+    p.Set((px - s.offsetX) * scale, (py - s.offsetY) * scale / stretch);
+  }
+  return points;
 }
 
 void AddFixture(cSprite& s, const b2Shape& shape) {
@@ -226,18 +251,41 @@ void SetSpriteShapeKind(cSprite& s, int kind) {
     return;
   }
   const float scale = Scale(), stretch = Stretch();
-  // The image outline is not built yet: outline polygons and circles use the sprite's rectangle.
-  if (kind == 3) kind = 1;
+  const bool textured = s.image && s.image->GetTextureID() != 0;
+  if (kind == 3 && !textured) kind = 1;
+  if (kind == 3) {
+    std::vector<b2Vec2> points = SpriteOutline(s);
+    const bool flipH = s.HasFlag(cSprite::kFlipH), flipV = s.HasFlag(cSprite::kFlipV);
+    for (b2Vec2& p : points) {
+      if (flipH) p.x = -p.x;
+      if (flipV) p.y = -p.y;
+    }
+    if (flipH != flipV) std::reverse(points.begin(), points.end());
+    // An outline without area (one or two pixels, or pixels on one line) takes the box.
+    std::unique_ptr<b2PolygonShape> polygon;
+    if (points.size() >= 3) polygon = PolygonShape(points.data(), static_cast<int>(points.size()), s.id, false);
+    if (polygon) {
+      SetMainShape(s, std::move(polygon));
+    } else {
+      kind = 1;
+    }
+  }
   if (kind == 1) {
     auto box = std::make_unique<b2PolygonShape>();
     const b2Vec2 centre((s.width / 2 - s.offsetX) * scale, (s.height / 2 - s.offsetY) * scale / stretch);
     box->SetAsBox(s.width / 2 * scale, s.height / 2 * scale / stretch, centre, 0);
     SetMainShape(s, std::move(box));
   } else if (kind == 2) {
-    const float cx = s.offsetX < s.width / 2 ? s.width - s.offsetX : s.offsetX;
-    const float cy = s.offsetY < s.height / 2 ? s.height - s.offsetY : s.offsetY;
     auto circle = std::make_unique<b2CircleShape>();
-    circle->m_radius = std::sqrt((cx * scale) * (cx * scale) + (cy * scale / stretch) * (cy * scale / stretch));
+    if (textured) {
+      float farthest = 0;
+      for (const b2Vec2& p : SpriteOutline(s)) farthest = std::max(farthest, p.LengthSquared());
+      circle->m_radius = std::sqrt(farthest);
+    } else {
+      const float cx = s.offsetX < s.width / 2 ? s.width - s.offsetX : s.offsetX;
+      const float cy = s.offsetY < s.height / 2 ? s.height - s.offsetY : s.offsetY;
+      circle->m_radius = std::sqrt((cx * scale) * (cx * scale) + (cy * scale / stretch) * (cy * scale / stretch));
+    }
     SetMainShape(s, std::move(circle));
   }
   s.shapeKind = kind;

@@ -21,6 +21,8 @@
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
 #include "engine/image/memblock.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_commands.h"
@@ -68,7 +70,8 @@ class EngineResetTest : public ::testing::Test {
     const int image = CreateImageFromMemblock(block);
     ASSERT_NE(image, 0);
     CopyImage(image, 0, 0, 1, 1);
-    CreateSprite(image);
+    SetSpritePhysicsOn(*Sprites().GetItem(CreateSprite(image)), 1);
+    PhysicsForces().AddItem(new PhysicsForce, 1);
     SetTextDefaultFontImage(image);
     CreateText("reset");
     const int box = CreateEditBox();
@@ -88,6 +91,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(FileRegistry().GetCount(), 0);
     ASSERT_GT(Zips().GetCount(), 0);
     ASSERT_GT(Shaders().GetCount(), 0);
+    ASSERT_GT(PhysicsForces().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -100,6 +104,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(FileRegistry().GetCount(), 0);
     EXPECT_EQ(Zips().GetCount(), 0);
     EXPECT_EQ(Shaders().GetCount(), 0);
+    EXPECT_EQ(PhysicsForces().GetCount(), 0);
   }
 
   std::string home;
@@ -119,6 +124,8 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   SetGenerateMipmaps(1);
   SetSortDepth(1);
   SetPrintSize(10);
+  PhysicsConfig().scale = 1;
+  SetPhysicsWall(PhysicsWall::Bottom, true);  // the view offset removed all four
 
   ResetEngine();
 
@@ -140,6 +147,11 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   // The default font is the built-in one again, not the deleted image.
   EXPECT_NE(DefaultFontImage(), nullptr);
   EXPECT_EQ(DefaultFontImage()->GetID(), 0);
+  // A new world: the ground body and all four walls, default settings.
+  EXPECT_EQ(PhysicsConfig().scale, 0.2f);
+  EXPECT_EQ(Physics().World().GetBodyCount(), 5);
+  for (PhysicsWall wall : {PhysicsWall::Top, PhysicsWall::Left, PhysicsWall::Right, PhysicsWall::Bottom})
+    EXPECT_TRUE(HasPhysicsWall(wall));
 
   // The next application can make the same objects again.
   MakeOneOfEach();

@@ -3,8 +3,8 @@
 #include "engine/driver/engine_hooks.h"
 
 #include "engine/driver/frame.h"
-#include "engine/editbox/edit_box_system.h"
 #include "engine/driver/frame_stats.h"
+#include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/physics/physics_system.h"

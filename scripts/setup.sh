@@ -43,3 +43,5 @@ case "${1:-all}" in
   all) bash scripts/install_packages.sh "${PLAYER_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ;;
   *) echo "usage: scripts/setup.sh [player]" >&2; exit 2 ;;
 esac
+# The physics library's source, verified and cached outside the repository.
+bash scripts/fetch_box2d.sh >/dev/null

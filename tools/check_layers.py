@@ -15,7 +15,7 @@ import sys
 
 ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
-    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio",
+    "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio", "engine/physics",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -30,6 +30,7 @@ ALLOWED = {
     "engine/render": ["engine/core", "engine/files", "platform"],
     "engine/image": ["engine/core", "engine/render", "engine/files", "platform", "vm/memory"],
     "engine/sprite": ["engine/core", "engine/render", "engine/image"],
+    "engine/physics": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
     "engine/text": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
     # Overlays drawn over everything (the text-input line) read the input state and draw texts.
     "engine/overlay": ["engine/core", "engine/render", "engine/image", "engine/sprite", "engine/text",

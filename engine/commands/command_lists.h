@@ -21,6 +21,7 @@ std::span<const CommandInfo> ImageCommands();
 std::span<const CommandInfo> ImageAcquireCommands();
 std::span<const CommandInfo> MemblockCommands();
 std::span<const CommandInfo> SpriteCommands();
+std::span<const CommandInfo> PhysicsCommands();
 std::span<const CommandInfo> TextCommands();
 std::span<const CommandInfo> CameraCommands();
 std::span<const CommandInfo> QRCommands();

@@ -31,6 +31,7 @@ constexpr TableFn kTables[] = {
     &ImageAcquireCommands,
     &MemblockCommands,
     &SpriteCommands,
+    &PhysicsCommands,
     &TextCommands,
     &CameraCommands,
     &QRCommands,

@@ -7,11 +7,13 @@
 #include "engine/controls/controls.h"
 #include "engine/controls/virtual_controls.h"
 #include "engine/driver/frame.h"
+#include "engine/driver/frame_stats.h"
 #include "engine/driver/splash.h"
 #include "engine/editbox/edit_box_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/overlay/text_input_overlay.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_manager.h"
@@ -77,17 +79,22 @@ void ConnectInput() {
 void VirtualResolutionChanged() {
   // Text: print text size virtualWidth / 30. Physics: rebuild the four walls.
   PrintTextVirtualResolutionChanged();
+  RebuildPhysicsWalls();
 }
 void DisplayAspectChanged() {
   // Text: refresh the print text for the new stretch. Physics: rebuild the four walls.
   PrintTextDisplayAspectChanged();
+  RebuildPhysicsWalls();
 }
 void ViewMoved() {
   // Physics: remove the four walls.
+  RemovePhysicsWalls();
 }
 
 void StepPhysicsForFrame(float time) {
   // Physics: step with `time` unless already stepped this frame; clear the mark and forces.
+  ZYR::StepPhysicsForFrame(time);
+  FrameStats::SetPhysicsTime(PhysicsStepSeconds());
 }
 void UpdateSprites(float time) {
   // Sprite manager: advance every sprite's animation.
@@ -172,6 +179,7 @@ void StartGraphicsSubsystems() {
 }
 void CreatePhysicsWorld() {
   // Physics: world with gravity (0, 10) and its destruction listener.
+  ZYR::CreatePhysicsWorld();
 }
 void StartSound() {
   // Audio: start the sound system.
@@ -179,6 +187,7 @@ void StartSound() {
 }
 void CreatePhysicsBoundaries() {
   // Physics: ground body, four walls around the virtual screen, debug drawer.
+  ZYR::CreatePhysicsBoundaries();
 }
 void CreateDefaultCamera() {
   // 3D: camera 1 at (0, 10, -20) looking at the origin.

@@ -18,6 +18,7 @@
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/overlay/text_input_overlay.h"
+#include "engine/physics/physics_system.h"
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/shader_registry.h"
@@ -65,6 +66,8 @@ constexpr Subsystem kSubsystems[] = {
     {"text input overlay", nullptr,               nullptr,                   &ReleaseTextInputOverlay},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
+    // A new world (every body, joint and force gone, default settings) once sprites let go.
+    {"physics",           nullptr,                &CreatePhysicsWorld,       &DestroyPhysicsWorld},
     // A picture chosen but never claimed.
     {"image chooser",     nullptr,                &DiscardChosenImage,       &DiscardChosenImage},
     // Every image and the default texture settings.

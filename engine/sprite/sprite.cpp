@@ -26,7 +26,17 @@ constexpr float kMinSize = 0.00001f;
 
 uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+SpritePhysicsHooks physicsHooks;
+
+// Calls a physics hook when the physics subsystem has installed it.
+template <typename Hook, typename... Args>
+void CallPhysics(Hook hook, Args&&... args) {
+  if (hook) hook(args...);
+}
+
 }  // namespace
+
+void SetSpritePhysicsHooks(const SpritePhysicsHooks& hooks) { physicsHooks = hooks; }
 
 float cSprite::PhysicsScale() { return physicsScale; }
 void cSprite::SetPhysicsScale(float scale) { physicsScale = scale; }
@@ -42,6 +52,7 @@ cSprite::cSprite() {
 }
 
 cSprite::~cSprite() {
+  CallPhysics(physicsHooks.destroyed, *this);
   if (mgrNode) SpriteMgr().RemoveSprite(this);
   Unlink();
   if (image) LeaveImageUsers(image);
@@ -258,7 +269,7 @@ void cSprite::SetImage(cImage* newImage, bool updateShape) {
   if (newImage && newImage->IsSubImage()) uvBorder = std::max(uvBorder, 0.5f);
   else uvBorder = 0;
   UseBuiltInShader();
-  (void)updateShape;  // polygon and outline shapes are rebuilt by the physics subsystem
+  if (updateShape && (shapeKind == 2 || shapeKind == 3)) CallPhysics(physicsHooks.rebuildShape, *this, shapeKind);
 }
 
 // ---- Size, scale, offset, flip ----------------------------------------------------------------
@@ -306,7 +317,7 @@ void cSprite::SetSize(float newWidth, float newHeight, bool updateShape) {
     y = top + offsetY;
   }
   RecomputeBoundRadius();
-  (void)updateShape;  // the physics shape is rebuilt by the physics subsystem
+  if (updateShape && shapeKind != 0) CallPhysics(physicsHooks.rebuildShape, *this, shapeKind);
   RecomputeHitRadius();
 }
 
@@ -374,22 +385,26 @@ void cSprite::SetPosition(float px, float py) {
   x = px + offsetX;
   y = py + offsetY;
   flags |= kTopLeftSet;
+  CallPhysics(physicsHooks.moved, *this);
 }
 
 void cSprite::SetPositionByOffset(float px, float py) {
   x = px;
   y = py;
   flags &= ~kTopLeftSet;
+  CallPhysics(physicsHooks.moved, *this);
 }
 
 void cSprite::SetX(float v) {
   x = v + offsetX;
   flags |= kTopLeftSet;
+  CallPhysics(physicsHooks.moved, *this);
 }
 
 void cSprite::SetY(float v) {
   y = v + offsetY;
   flags |= kTopLeftSet;
+  CallPhysics(physicsHooks.moved, *this);
 }
 
 void cSprite::SetAngleRad(float radians) {
@@ -397,6 +412,7 @@ void cSprite::SetAngleRad(float radians) {
   if (a < 0) a += kTwoPi;
   if (a >= kTwoPi) a = 0;
   angle = a;
+  CallPhysics(physicsHooks.rotated, *this);
 }
 
 void cSprite::SetDepth(int depth) {
@@ -618,7 +634,8 @@ void cSprite::Draw() {
 }
 
 void cSprite::Update(float time) {
-  // Physics position sync and frame advance are added by their subsystems.
+  CallPhysics(physicsHooks.syncFromBody, *this);
+  // The frame advance is added by the animation code.
   (void)time;
 }
 

@@ -10,8 +10,8 @@
 // - A sprite registered as a user of an image (its own or an animation frame's) is told when
 //   that image is destroyed and then holds no pointer to it. A sprite never shares ownership of
 //   an image with another sprite: `ownImageId` is never copied by Clone.
-// - Physics fields (`physicsBody`, `shapeKind`, `shapePoints`, `shapeRadius`) exist so that
-//   clones and queries can carry them; nothing drives them yet.
+// - Physics fields (`physicsBody`, `shapeKind`, `shapePoints`, `shapeRadius`) are driven by
+//   the physics subsystem through SpritePhysicsHooks.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -242,5 +242,18 @@ void ResetSprites();
 // Per-frame separation of equal depths.
 void SetDepthSeparation(bool on);
 bool DepthSeparation();
+
+// What the physics subsystem does when a sprite changes (installed by it; empty without it):
+// rebuild the shape of a kind after a size or image change, move or turn the body after the
+// position and angle commands, copy the body's place into the sprite every frame, and destroy
+// the body and shape with the sprite.
+struct SpritePhysicsHooks {
+  void (*rebuildShape)(cSprite&, int kind) = nullptr;
+  void (*moved)(cSprite&) = nullptr;
+  void (*rotated)(cSprite&) = nullptr;
+  void (*syncFromBody)(cSprite&) = nullptr;
+  void (*destroyed)(cSprite&) = nullptr;
+};
+void SetSpritePhysicsHooks(const SpritePhysicsHooks& hooks);
 
 }  // namespace ZYR

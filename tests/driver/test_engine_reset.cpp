@@ -27,6 +27,8 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
 #include "engine/sprite/sprite.h"
 #include "engine/sprite/sprite_commands.h"
@@ -74,7 +76,8 @@ class EngineResetTest : public ::testing::Test {
     const int image = CreateImageFromMemblock(block);
     ASSERT_NE(image, 0);
     CopyImage(image, 0, 0, 1, 1);
-    CreateSprite(image);
+    SetSpritePhysicsOn(*Sprites().GetItem(CreateSprite(image)), 1);
+    PhysicsForces().AddItem(new PhysicsForce, 1);
     SetTextDefaultFontImage(image);
     CreateText("reset");
     const int box = CreateEditBox();
@@ -112,6 +115,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetVirtualButtonExists(12), 1);
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
+    ASSERT_GT(PhysicsForces().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -129,6 +133,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetVirtualButtonExists(12), 0);
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
+    EXPECT_EQ(PhysicsForces().GetCount(), 0);
   }
 
   std::string home;
@@ -152,6 +157,8 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   LimitTextInputLength(4);
   SetTextInputBlinkTime(2);
   KeyDown(65);
+  PhysicsConfig().scale = 1;
+  SetPhysicsWall(PhysicsWall::Bottom, true);  // the view offset removed all four
 
   ResetEngine();
 
@@ -177,6 +184,11 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   EXPECT_EQ(TextInput().maxChars, 0);
   EXPECT_EQ(TextInput().blinkTime, 0.6f);
   EXPECT_EQ(Input().keys[65], 0);
+  // A new world: the ground body and all four walls, default settings.
+  EXPECT_EQ(PhysicsConfig().scale, 0.2f);
+  EXPECT_EQ(Physics().World().GetBodyCount(), 5);
+  for (PhysicsWall wall : {PhysicsWall::Top, PhysicsWall::Left, PhysicsWall::Right, PhysicsWall::Bottom})
+    EXPECT_TRUE(HasPhysicsWall(wall));
 
   // The next application can make the same objects again.
   MakeOneOfEach();

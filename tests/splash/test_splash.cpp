@@ -2,6 +2,7 @@
 // drawn on the first frame and gone from the second; without the file nothing changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,12 @@ namespace ZYR {
 namespace {
 
 using TestSupport::Warnings;
+
+// How often the start reported the splash (other subsystems may warn too: no sound device here).
+int SplashWarnings() {
+  const std::vector<std::string> warnings = Warnings();
+  return int(std::count(warnings.begin(), warnings.end(), "Displayed Splash Screen"));
+}
 
 // The window's centre after one frame is rendered (read before the present clears it).
 uint32_t CentreAfterRender() {
@@ -60,7 +67,7 @@ TEST_F(SplashTest, ShownOnTheFirstFrameAndRemovedOnTheSecond) {
   Start();
   if (!started) return;
 
-  EXPECT_EQ(Warnings(), std::vector<std::string>{"Displayed Splash Screen"});
+  EXPECT_EQ(SplashWarnings(), 1);
   const DisplayState& d = Display();
   EXPECT_EQ(d.virtualWidth, 40);
   EXPECT_EQ(d.virtualHeight, 20);
@@ -77,7 +84,7 @@ TEST_F(SplashTest, ShownOnTheFirstFrameAndRemovedOnTheSecond) {
 TEST_F(SplashTest, WithoutTheFileNothingIsShownOrChanged) {
   Start();
   if (!started) return;
-  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(SplashWarnings(), 0);
   EXPECT_EQ(Display().virtualWidth, 100);
   EXPECT_EQ(Display().virtualHeight, 100);
   EXPECT_EQ(CentreAfterRender(), 0x000000u);

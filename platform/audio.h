@@ -24,7 +24,7 @@ struct PcmFormat {
 };
 
 // What the device plays: signed 16-bit samples in the machine's byte order, interleaved.
-struct DeviceSpec {
+struct DeviceFormat {
   int rate = 0;
   int channels = 0;
 };
@@ -46,7 +46,7 @@ class AudioBackend {
   // Stops everything, frees every clip and track and closes the device.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
-  virtual DeviceSpec Spec() const = 0;
+  virtual DeviceFormat OutputFormat() const = 0;
 
   // Converts PCM data to the device format once. 0 when the format cannot be converted (an
   // unknown tag or bit depth, no channels) or there is no device.

@@ -78,7 +78,7 @@ class SDLAudioBackend final : public AudioBackend {
       return false;
     }
     Uint16 format = 0;
-    Mix_QuerySpec(&spec.rate, &format, &spec.channels);
+    Mix_QuerySpec(&device.rate, &format, &device.channels);
     Mix_AllocateChannels(kInitialChannels);
     voiceClips.assign(kInitialChannels, 0);
     active = this;
@@ -107,7 +107,7 @@ class SDLAudioBackend final : public AudioBackend {
   }
 
   bool IsOpen() const override { return open; }
-  DeviceSpec Spec() const override { return spec; }
+  DeviceFormat OutputFormat() const override { return device; }
 
   int CreateClip(const PcmFormat& f, const uint8_t* data, size_t bytes) override {
     if (!open || f.channels == 0 || f.rate == 0) return 0;
@@ -116,7 +116,7 @@ class SDLAudioBackend final : public AudioBackend {
     if (!NormaliseSamples(f, data, bytes, &source, &sourceFormat)) return 0;
     SDL_AudioStream* stream = SDL_NewAudioStream(sourceFormat, static_cast<Uint8>(std::min<int>(f.channels, 255)),
                                                  static_cast<int>(std::min<uint32_t>(f.rate, 1u << 30)),
-                                                 AUDIO_S16SYS, static_cast<Uint8>(spec.channels), spec.rate);
+                                                 AUDIO_S16SYS, static_cast<Uint8>(device.channels), device.rate);
     if (!stream) return 0;
     // Whole frames only: a trailing partial frame would be refused by the stream.
     const size_t frameBytes = SDL_AUDIO_BITSIZE(sourceFormat) / 8 * f.channels;
@@ -125,8 +125,8 @@ class SDLAudioBackend final : public AudioBackend {
     // SDL's resampler keeps the last few hundred frames back even when flushed: feed silence
     // after the samples and keep only the converted length of the samples themselves.
     source.resize((frames + kResamplerTail) * frameBytes, sourceFormat == AUDIO_U8 ? 0x80 : 0);
-    const size_t outFrameBytes = 2 * static_cast<size_t>(spec.channels);
-    const size_t outBytes = static_cast<size_t>((uint64_t(frames) * spec.rate + f.rate - 1) / f.rate) * outFrameBytes;
+    const size_t outFrameBytes = 2 * static_cast<size_t>(device.channels);
+    const size_t outBytes = static_cast<size_t>((uint64_t(frames) * device.rate + f.rate - 1) / f.rate) * outFrameBytes;
     Clip clip;
     bool ok = source.size() <= INT32_MAX && SDL_AudioStreamPut(stream, source.data(), static_cast<int>(source.size())) == 0 &&
               SDL_AudioStreamFlush(stream) == 0;
@@ -287,12 +287,12 @@ class SDLAudioBackend final : public AudioBackend {
   static void PostMix(void* self, Uint8* stream, int len) {
     auto* backend = static_cast<SDLAudioBackend*>(self);
     std::lock_guard<std::mutex> lock(backend->sourceLock);
-    if (!backend->streamSource || backend->spec.channels <= 0) return;
-    const int frames = len / (2 * backend->spec.channels);
-    backend->mixScratch.resize(static_cast<size_t>(frames) * backend->spec.channels);
+    if (!backend->streamSource || backend->device.channels <= 0) return;
+    const int frames = len / (2 * backend->device.channels);
+    backend->mixScratch.resize(static_cast<size_t>(frames) * backend->device.channels);
     const int got = backend->streamSource->Fill(backend->mixScratch.data(), frames);
     auto* out = reinterpret_cast<int16_t*>(stream);
-    const size_t n = static_cast<size_t>(std::clamp(got, 0, frames)) * backend->spec.channels;
+    const size_t n = static_cast<size_t>(std::clamp(got, 0, frames)) * backend->device.channels;
     for (size_t i = 0; i < n; ++i)
       out[i] = static_cast<int16_t>(std::clamp(int(out[i]) + int(backend->mixScratch[i]), -32768, 32767));
   }
@@ -300,7 +300,7 @@ class SDLAudioBackend final : public AudioBackend {
   static inline SDLAudioBackend* active = nullptr;
 
   bool open = false;
-  DeviceSpec spec;
+  DeviceFormat device;
   std::unordered_map<int, Clip> clips;
   int nextClip = 1;
   // Per mixer channel: the clip of the voice holding it, 0 when free, -1 when held but its clip

@@ -26,7 +26,7 @@ class VideoSource {
   virtual ~VideoSource() = default;
   // Opens the file and starts decoding from its start. With `sound.rate` 0 the sound is not
   // decoded. False, with the decoder's reason in `why`, when the file has no decodable video.
-  virtual bool Open(const std::string& path, DeviceSpec sound, std::string* why) = 0;
+  virtual bool Open(const std::string& path, DeviceFormat sound, std::string* why) = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   // Seconds, as the container states it (0 when it does not).

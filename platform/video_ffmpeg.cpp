@@ -45,7 +45,7 @@ class FFmpegVideoSource final : public VideoSource {
     avformat_close_input(&format);
   }
 
-  bool Open(const std::string& path, DeviceSpec soundSpec, std::string* why) override {
+  bool Open(const std::string& path, DeviceFormat soundFormat, std::string* why) override {
     av_log_set_level(AV_LOG_ERROR);  // the reason of a failure is reported; chatter is not
     int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
     if (r < 0) return Fail(why, ErrorText(r));
@@ -60,7 +60,7 @@ class FFmpegVideoSource final : public VideoSource {
     const AVStream* vs = format->streams[videoStream];
     videoStart = vs->start_time == AV_NOPTS_VALUE ? 0 : vs->start_time;
     duration = format->duration == AV_NOPTS_VALUE ? 0 : double(format->duration) / AV_TIME_BASE;
-    sound = soundSpec;
+    sound = soundFormat;
     if (sound.rate > 0 && sound.channels > 0) {
       audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0);
       std::string ignored;
@@ -245,7 +245,7 @@ class FFmpegVideoSource final : public VideoSource {
   int64_t videoStart = 0;
   int width = 0, height = 0;
   double duration = 0;
-  DeviceSpec sound;
+  DeviceFormat sound;
 
   std::thread thread;
   std::mutex lock;

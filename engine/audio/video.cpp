@@ -148,7 +148,7 @@ int LoadVideo(const char* path) {
   }
   auto source = s.maker ? s.maker() : Platform::MakeFFmpegVideoSource();
   std::string why;
-  const Platform::DeviceSpec sound = AudioDeviceOpen() ? AudioOutput().Spec() : Platform::DeviceSpec{};
+  const Platform::DeviceFormat sound = AudioDeviceOpen() ? AudioOutput().OutputFormat() : Platform::DeviceFormat{};
   if (!source->Open(fullPath, sound, &why)) {
     // The box returns at once in runs without a person at the screen.
     Platform::ShowMessageBox("Error", ("Failed to load video file - " + why).c_str());

@@ -32,7 +32,7 @@ class DiskOutput {
       : driver("SDL_AUDIODRIVER", "disk"), path(file), fileEnv("SDL_DISKAUDIOFILE", file.c_str()) {
     SetAudioBackend(nullptr);
     StartAudio();
-    spec = AudioOutput().Spec();
+    device = AudioOutput().OutputFormat();
   }
 
   // Runs the frame update every 10 ms for `seconds`, as the frame loop would.
@@ -48,21 +48,21 @@ class DiskOutput {
   void Finish() {
     ReleaseAudio();
     const std::string bytes = ReadAll(path);
-    const size_t frames = bytes.size() / (2 * spec.channels);
+    const size_t frames = bytes.size() / (2 * device.channels);
     samples.resize(frames);
-    for (size_t f = 0; f < frames; ++f) std::memcpy(&samples[f], bytes.data() + f * 2 * spec.channels, 2);
+    for (size_t f = 0; f < frames; ++f) std::memcpy(&samples[f], bytes.data() + f * 2 * device.channels, 2);
   }
 
   // Runs of sound: 10 ms blocks holding a non-zero sample, joined across gaps shorter than
   // `gapSeconds`.
   std::vector<SoundRun> Runs(double gapSeconds = 0.1) const {
-    const size_t block = spec.rate / 100;
+    const size_t block = device.rate / 100;
     std::vector<SoundRun> runs;
     for (size_t b = 0; b + block <= samples.size(); b += block) {
       bool sound = false;
       for (size_t i = b; i < b + block && !sound; ++i) sound = samples[i] != 0;
       if (!sound) continue;
-      if (!runs.empty() && b - runs.back().end < gapSeconds * spec.rate)
+      if (!runs.empty() && b - runs.back().end < gapSeconds * device.rate)
         runs.back().end = b + block;
       else
         runs.push_back({b, b + block});
@@ -82,7 +82,7 @@ class DiskOutput {
     return RMS(r.begin + margin, r.end - margin);
   }
 
-  Platform::DeviceSpec spec;
+  Platform::DeviceFormat device;
   std::vector<int16_t> samples;
 
  private:

@@ -42,7 +42,7 @@ class FakeAudioBackend final : public Platform::AudioBackend {
   }
   void Close() override { open = false; }
   bool IsOpen() const override { return open; }
-  Platform::DeviceSpec Spec() const override { return {44100, 2}; }
+  Platform::DeviceFormat OutputFormat() const override { return {44100, 2}; }
 
   int CreateClip(const Platform::PcmFormat& f, const uint8_t*, size_t bytes) override {
     if (!open || (f.tag != 1 && f.tag != 3)) return 0;

@@ -22,7 +22,7 @@ double Crossings(const DiskOutput& out, const SoundRun& r) {
   int changes = 0;
   for (size_t i = r.begin + margin + 1; i < r.end - margin; ++i)
     changes += (out.samples[i - 1] < 0) != (out.samples[i] < 0);
-  return changes / (double(r.end - r.begin - 2 * margin) / out.spec.rate);
+  return changes / (double(r.end - r.begin - 2 * margin) / out.device.rate);
 }
 
 class MusicOutputTest : public TestSupport::AudioTest {};
@@ -49,7 +49,7 @@ TEST_F(MusicOutputTest, TwoFilePlaylistPlaysInOrderThenStops) {
   ASSERT_GE(runs.size(), 1u);
   // Both tracks sound back to back: 440 Hz first, 880 Hz after.
   const SoundRun whole{runs.front().begin, runs.back().end};
-  EXPECT_NEAR(whole.Seconds(out.spec.rate), 1.2, 0.35);
+  EXPECT_NEAR(whole.Seconds(out.device.rate), 1.2, 0.35);
   const size_t middle = (whole.begin + whole.end) / 2;
   EXPECT_NEAR(Crossings(out, {whole.begin, middle}), 880, 60);
   EXPECT_NEAR(Crossings(out, {middle, whole.end}), 1760, 120);
@@ -75,8 +75,8 @@ TEST_F(MusicOutputTest, PauseSilencesAndStopEndsWithoutAdvancing) {
   const std::vector<SoundRun> runs = out.Runs();
   // Sound, the pause's silence, sound; each about 0.4 s of wall clock (less on a loaded machine).
   ASSERT_EQ(runs.size(), 2u);
-  for (double seconds : {runs[0].Seconds(out.spec.rate), double(runs[1].begin - runs[0].end) / out.spec.rate,
-                         runs[1].Seconds(out.spec.rate)}) {
+  for (double seconds : {runs[0].Seconds(out.device.rate), double(runs[1].begin - runs[0].end) / out.device.rate,
+                         runs[1].Seconds(out.device.rate)}) {
     EXPECT_GT(seconds, 0.15);
     EXPECT_LT(seconds, 0.65);
   }

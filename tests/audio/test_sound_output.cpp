@@ -40,9 +40,9 @@ TEST_F(SoundOutputTest, AudibleWhilePlayingAndSilentAfterStop) {
   out.Finish();
   const std::vector<SoundRun> runs = out.Runs();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_GT(runs[0].Seconds(out.spec.rate), 0.15);
-  EXPECT_LT(runs[0].Seconds(out.spec.rate), 0.6) << "the 2 s sound was cut off by the stop";
-  EXPECT_GT(out.samples.size() - runs[0].end, out.spec.rate * 0.1) << "silence follows the stop";
+  EXPECT_GT(runs[0].Seconds(out.device.rate), 0.15);
+  EXPECT_LT(runs[0].Seconds(out.device.rate), 0.6) << "the 2 s sound was cut off by the stop";
+  EXPECT_GT(out.samples.size() - runs[0].end, out.device.rate * 0.1) << "silence follows the stop";
   EXPECT_NEAR(out.InnerRMS(runs[0]), 0.5 / std::sqrt(2.0), 0.02);
   EXPECT_EQ(TakeError(), "");
 }
@@ -90,8 +90,8 @@ TEST_F(SoundOutputTest, LoopingExtendsTheOutputUntilStopped) {
   out.Finish();
   const std::vector<SoundRun> runs = out.Runs();
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_NEAR(runs[1].Seconds(out.spec.rate), 0.15, 0.05);
-  EXPECT_GT(runs[0].Seconds(out.spec.rate), 3 * runs[1].Seconds(out.spec.rate)) << "the loop ran on";
+  EXPECT_NEAR(runs[1].Seconds(out.device.rate), 0.15, 0.05);
+  EXPECT_GT(runs[0].Seconds(out.device.rate), 3 * runs[1].Seconds(out.device.rate)) << "the loop ran on";
 }
 
 TEST_F(SoundOutputTest, EverySampleFormatPlaysAtTheSameLoudnessAndLength) {
@@ -115,7 +115,7 @@ TEST_F(SoundOutputTest, EverySampleFormatPlaysAtTheSameLoudnessAndLength) {
   ASSERT_EQ(runs.size(), std::size(formats));
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(formats[i]);
-    EXPECT_NEAR(runs[i].Seconds(out.spec.rate), 0.3, 0.03);
+    EXPECT_NEAR(runs[i].Seconds(out.device.rate), 0.3, 0.03);
     EXPECT_NEAR(out.InnerRMS(runs[i]), 0.5 / std::sqrt(2.0), 0.03);
   }
 }

@@ -36,12 +36,12 @@ TEST_F(VideoOutputTest, SoundPlaysWhileTheVideoPlaysAndPausesWithIt) {
   // About 0.8 s before the pause (less when a loaded machine slows the driver), the rest after:
   // the clip's 2 s of sound in all.
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_GT(runs[0].Seconds(out.spec.rate), 0.4);
-  EXPECT_LT(runs[0].Seconds(out.spec.rate), 1.0);
-  EXPECT_NEAR(runs[0].Seconds(out.spec.rate) + runs[1].Seconds(out.spec.rate), 2.0, 0.4);
+  EXPECT_GT(runs[0].Seconds(out.device.rate), 0.4);
+  EXPECT_LT(runs[0].Seconds(out.device.rate), 1.0);
+  EXPECT_NEAR(runs[0].Seconds(out.device.rate) + runs[1].Seconds(out.device.rate), 2.0, 0.4);
   int changes = 0;
   for (size_t i = runs[1].begin + 1; i < runs[1].end; ++i) changes += (out.samples[i - 1] < 0) != (out.samples[i] < 0);
-  EXPECT_NEAR(changes / runs[1].Seconds(out.spec.rate), 880, 40);
+  EXPECT_NEAR(changes / runs[1].Seconds(out.device.rate), 880, 40);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace ZYR {
 namespace {
 
 // A virtual device: raw (no mapping SDL knows) unless `pad` asks for SDL's standard pad layout.
-struct DeviceSpec {
+struct VirtualDevice {
   const char* name = "Test stick";
   uint16_t vendor = 0x7a01;
   uint16_t product = 0x0001;
@@ -49,16 +49,16 @@ class GameControllerTest : public ::testing::Test {
   }
 
   // Attaches a device and returns its instance ID; `handle` lets the test drive it.
-  SDL_JoystickID Plug(const DeviceSpec& spec, SDL_Joystick** handle) {
+  SDL_JoystickID Plug(const VirtualDevice& device, SDL_Joystick** handle) {
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = spec.pad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = uint16_t(spec.axes);
-    desc.nbuttons = uint16_t(spec.buttons);
-    desc.vendor_id = spec.vendor;
-    desc.product_id = spec.product;
-    desc.name = spec.name;
+    desc.type = device.pad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = uint16_t(device.axes);
+    desc.nbuttons = uint16_t(device.buttons);
+    desc.vendor_id = device.vendor;
+    desc.product_id = device.product;
+    desc.name = device.name;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
@@ -95,7 +95,7 @@ class GameControllerTest : public ::testing::Test {
 TEST_F(GameControllerTest, RawDeviceReportsAxesButtonsAndDeadZones) {
   StartJoystickSystem();
   SDL_Joystick* stick = nullptr;
-  Plug(DeviceSpec{}, &stick);  // attached before start: found by the start-up detection
+  Plug(VirtualDevice{}, &stick);  // attached before start: found by the start-up detection
   StartPhysicalJoysticksWith("");
   ASSERT_EQ(GetJoystickExists(), 1);
   EXPECT_EQ(GetRawJoystickExists(1), 1);
@@ -146,13 +146,13 @@ TEST_F(GameControllerTest, MappedPadReportsSticksTriggersAndButtonsInPadOrder) {
   StartJoystickSystem();
   StartPhysicalJoysticksWith("");
   SDL_Joystick* pad = nullptr;
-  DeviceSpec spec;
-  spec.name = "Test pad";
-  spec.product = 0x0002;
-  spec.axes = 6;
-  spec.buttons = 15;
-  spec.pad = true;  // SDL maps a standard pad: a b x y back guide start ls rs lb rb up down left right
-  Plug(spec, &pad);
+  VirtualDevice device;
+  device.name = "Test pad";
+  device.product = 0x0002;
+  device.axes = 6;
+  device.buttons = 15;
+  device.pad = true;  // SDL maps a standard pad: a b x y back guide start ls rs lb rb up down left right
+  Plug(device, &pad);
   UpdatePhysicalJoysticks();
   // SDL takes a trigger's first reading as its resting point, so the trigger moves after that.
   SDL_JoystickSetVirtualAxis(pad, 0, -16384);  // left stick x
@@ -180,7 +180,7 @@ TEST_F(GameControllerTest, DevicesPluggedAndPulledBetweenFrames) {
   EXPECT_EQ(TestSupport::TakeError(), "Joystick 1 does not exist");
 
   SDL_Joystick* first = nullptr;
-  SDL_JoystickID id = Plug(DeviceSpec{}, &first);
+  SDL_JoystickID id = Plug(VirtualDevice{}, &first);
   SDL_JoystickSetVirtualAxis(first, 0, 16384);
   SDL_JoystickSetVirtualButton(first, 1, 1);
   UpdatePhysicalJoysticks();
@@ -198,16 +198,16 @@ TEST_F(GameControllerTest, DevicesPluggedAndPulledBetweenFrames) {
 
   // Another device takes the next slot; the first one plugged in again takes its own slot back.
   SDL_Joystick* other = nullptr;
-  DeviceSpec otherSpec;
-  otherSpec.name = "Other stick";
-  otherSpec.product = 0x0003;
-  Plug(otherSpec, &other);
+  VirtualDevice otherDevice;
+  otherDevice.name = "Other stick";
+  otherDevice.product = 0x0003;
+  Plug(otherDevice, &other);
   SDL_JoystickSetVirtualAxis(other, 0, -16384);
   UpdatePhysicalJoysticks();
   EXPECT_EQ(GetRawJoystickExists(2), 1);
   EXPECT_FLOAT_EQ(GetRawJoystickX(2), -0.5f);
   SDL_Joystick* again = nullptr;
-  Plug(DeviceSpec{}, &again);
+  Plug(VirtualDevice{}, &again);
   SDL_JoystickSetVirtualAxis(again, 0, 8192);
   UpdatePhysicalJoysticks();
   EXPECT_FLOAT_EQ(GetRawJoystickX(1), 0.25f);
@@ -231,11 +231,11 @@ TEST_F(GameControllerTest, MappingFromDatabaseLineAmongGarbageAndFromEnvironment
     // The device's GUID names it in the mapping; attach it first to learn it.
     StartJoystickSystem();
     SDL_Joystick* stick = nullptr;
-    DeviceSpec spec;
-    spec.name = "Mapped stick";
-    spec.product = c.product;
-    spec.buttons = 8;
-    Plug(spec, &stick);
+    VirtualDevice device;
+    device.name = "Mapped stick";
+    device.product = c.product;
+    device.buttons = 8;
+    Plug(device, &stick);
     // Its button 3 is the pad's A, button 2 its B, axis 1 the left stick's x.
     const std::string guid = GuidOf(stick);
     const std::string line = guid + ",Mapped stick,a:b3,b:b2,leftx:a1,lefty:a0,platform:Linux,";
@@ -261,7 +261,7 @@ TEST_F(GameControllerTest, MappingFromDatabaseLineAmongGarbageAndFromEnvironment
     }
     StartJoystickSystem();
     StartPhysicalJoysticksWith(c.fromFile ? db.c_str() : "");
-    Plug(spec, &stick);
+    Plug(device, &stick);
     SDL_JoystickSetVirtualButton(stick, 3, 1);
     SDL_JoystickSetVirtualAxis(stick, 1, 16384);
     UpdatePhysicalJoysticks();

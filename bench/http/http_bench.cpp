@@ -70,6 +70,30 @@ EngineRun EngineDownload(bool frameLoop) {
   return run;
 }
 
+// Frame-to-frame times of `count` frames of the same 60 fps loop with nothing else running.
+std::vector<double> IdleFrames(size_t count) {
+  std::vector<double> times;
+  const auto frame = std::chrono::microseconds(16667);
+  Clock::time_point next = Clock::now(), last = next;
+  for (size_t i = 0; i < count; ++i) {
+    next += frame;
+    std::this_thread::sleep_until(next);
+    Clock::time_point now = Clock::now();
+    times.push_back(Seconds(last, now) * 1000.0);
+    last = now;
+  }
+  return times;
+}
+
+void PrintFrames(const char* what, std::vector<double> times, double seconds) {
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  size_t late = size_t(std::count_if(times.begin(), times.end(), [](double ms) { return ms > 25.0; }));
+  std::printf("%s: %zu frames, %.1f fps, median %.2f ms, p99 %.2f ms, max %.2f ms, frames over 25 ms: %zu\n", what,
+              times.size(), double(times.size()) / seconds, times[times.size() / 2],
+              times[std::min(times.size() - 1, times.size() * 99 / 100)], times.back(), late);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,8 +110,16 @@ int main(int argc, char** argv) {
               megabytes);
   double bestCurl = 1e9, bestEngine = 1e9;
   for (int round = 1; round <= 3; ++round) {
-    double curl = CurlSeconds(work);
-    EngineRun engine = EngineDownload(false);
+    // The order alternates, so neither side always meets a page cache the other just filled.
+    double curl = 0;
+    EngineRun engine;
+    if (round % 2) {
+      curl = CurlSeconds(work);
+      engine = EngineDownload(false);
+    } else {
+      engine = EngineDownload(false);
+      curl = CurlSeconds(work);
+    }
     bestCurl = std::min(bestCurl, curl);
     bestEngine = std::min(bestEngine, engine.seconds);
     std::printf("round %d: curl -o %7.1f MB/s   engine %7.1f MB/s\n", round, megabytes / curl,
@@ -99,16 +131,13 @@ int main(int argc, char** argv) {
               megabytes / bestEngine, bestCurl / bestEngine);
 
   EngineRun framed = EngineDownload(true);
-  std::vector<double> times = framed.frameMs;
-  std::sort(times.begin(), times.end());
-  size_t late = size_t(std::count_if(times.begin(), times.end(), [](double ms) { return ms > 16.667 * 1.5; }));
-  if (!times.empty()) {
-    std::printf("60 fps frame loop during a download (%.1f MB/s): %zu frames, %.1f fps, median %.2f ms, "
-                "p99 %.2f ms, max %.2f ms, frames over 25 ms: %zu\n",
-                megabytes / framed.seconds, times.size(), double(times.size()) / framed.seconds,
-                times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 99 / 100)], times.back(),
-                late);
-  }
+  std::printf("download under the frame loop: %.1f MB/s\n", megabytes / framed.seconds);
+  PrintFrames("60 fps frame loop during the download", framed.frameMs, framed.seconds);
+  // The same loop with nothing downloading, for as many frames: what the loaded machine gives anyway.
+  std::vector<double> idle = IdleFrames(framed.frameMs.size());
+  double idleSeconds = 0;
+  for (double ms : idle) idleSeconds += ms / 1000.0;
+  PrintFrames("60 fps frame loop without a download  ", idle, idleSeconds);
   std::remove(engineFile.c_str());
   return 0;
 }

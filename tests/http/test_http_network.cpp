@@ -87,6 +87,17 @@ TEST_F(HttpNetwork, CookiesAreKeptAcrossTheConnectionsRequests) {
   EXPECT_EQ(Take(SendHTTPRequest(fresh, "cookie")), "");
 }
 
+TEST_F(HttpNetwork, ProxyOfTheEnvironmentCarriesTheRequest) {
+  ASSERT_TRUE(server.Start(80));
+  TestSupport::ScopedEnv proxy("http_proxy", "http://127.0.0.1:80");
+  TestSupport::ScopedEnv noProxy("no_proxy", nullptr);
+  int id = CreateHTTPConnection();
+  ASSERT_EQ(SetHTTPHost(id, "scores.invalid", 0), 1);
+  EXPECT_EQ(Take(SendHTTPRequest(id, "top.php?n=10")), "no such page");
+  const std::string head = server.Logged(1, "head");
+  EXPECT_EQ(head.rfind("GET http://scores.invalid/top.php?n=10\n", 0), 0u) << head;
+}
+
 TEST_F(HttpNetwork, MultipartUploadArrivesByteForByte) {
   std::string file;
   for (int i = 0; i < 100000; ++i) file += char((i * 13) ^ (i >> 8));

@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
   # sound, music and video test files and their reference decodes
   sox lame vorbis-tools ffmpeg
+  # HTTP tests: the test certificate authority, loopback up in a private namespace, the benchmark's peer
+  openssl iproute2 curl
 )
 
 case "${1:-all}" in

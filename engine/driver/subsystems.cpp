@@ -11,6 +11,7 @@
 #include "engine/editbox/edit_box_system.h"
 #include "engine/files/file_commands.h"
 #include "engine/files/zip/zip_commands.h"
+#include "engine/http/http_commands.h"
 #include "engine/image/image_chooser.h"
 #include "engine/image/image_compressor.h"
 #include "engine/image/image_registry.h"
@@ -83,6 +84,8 @@ constexpr Subsystem kSubsystems[] = {
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
     // Sensors are found at graphics start and keep reporting until exit.
     {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
+    // Every transfer is woken and ended, its thread joined, before the connection goes.
+    {"http",              nullptr,                &DeleteAllHTTPConnections, &DeleteAllHTTPConnections},
 };
 
 }  // namespace

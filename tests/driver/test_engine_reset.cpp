@@ -21,6 +21,7 @@
 #include "engine/files/file_commands.h"
 #include "engine/files/file_paths.h"
 #include "engine/files/zip/zip_commands.h"
+#include "engine/http/http_commands.h"
 #include "engine/image/image.h"
 #include "engine/image/image_commands.h"
 #include "engine/image/image_registry.h"
@@ -102,6 +103,7 @@ class EngineResetTest : public ::testing::Test {
     CloseFile(wav);
     LoadSound(1, "/reset.wav");
     LoadMusic(1, "/reset.ogg");  // music registers its name only
+    SetHTTPHost(CreateHTTPConnection(), "127.0.0.1", 0);  // stores the host, sends nothing
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -116,6 +118,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
+    ASSERT_GT(HTTPConnections().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -134,6 +137,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
+    EXPECT_EQ(HTTPConnections().GetCount(), 0);
   }
 
   std::string home;

@@ -3,6 +3,7 @@
 // images before the images go, and every texture goes while the context still exists.
 #include "engine/driver/subsystems.h"
 
+#include "engine/3d/collision/object_collision.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/camera/image_capture.h"
 #include "engine/controls/controls.h"
@@ -83,6 +84,8 @@ constexpr Subsystem kSubsystems[] = {
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
     // Sensors are found at graphics start and keep reporting until exit.
     {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
+    // The last cast's results belong to the application that cast.
+    {"object collision",  nullptr,                &collision::ResetObjectCollision, nullptr},
 };
 
 }  // namespace

@@ -57,6 +57,39 @@ TEST(ObjectSphereSlide, StopsInACornerOfThreeSurfaces) {
   ExpectEntryZeroIsLastPass(results);
 }
 
+// A floor, a wall at x = 5 and a slanted surface facing (1, -1, -1): sliding along the wall the
+// sphere meets the slant, whose slide would push it into both the floor and the wall, so it
+// stops where it touched the slant.
+TEST(ObjectSphereSlide, StopsWhenTheLastSurfacePushesIntoBothEarlierOnes) {
+  Mesh scene;
+  AddWall(scene, 1, 0, 50, 1);
+  AddWall(scene, 0, 5, 50, -1);
+  // The slant: the plane (x - y - z + 5) / sqrt(3) = 0 through (4, 1, 8), as a large quad.
+  const double k = 1 / std::sqrt(3.0);
+  const P3 n{k, -k, -k};
+  const P3 u{20 / std::sqrt(2.0), 20 / std::sqrt(2.0), 0};  // along the plane
+  const P3 w{n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  auto at = [&](double a, double b) {
+    return P3{4 + a * u[0] + b * w[0], 1 + a * u[1] + b * w[1], 8 + a * u[2] + b * w[2]};
+  };
+  scene.AddQuad(at(-1, -1), at(1, -1), at(1, 1), at(-1, 1), n);
+  const auto tree = TreeOf(scene);
+  const CollisionTarget target = Target(*tree, 31);
+  CollisionResults results;
+  ASSERT_EQ(SphereSlide({&target, 1}, {0, 2, 0}, {8, -2, 7}, 1.0f, results), 31u);
+  ASSERT_EQ(results.Count(), 3);
+  ExpectNear(Normal(results, 1), {0, 1, 0}, 1e-6, "floor normal");
+  ExpectNear(Normal(results, 2), {-1, 0, 0}, 1e-6, "wall normal");
+  ExpectNear(Normal(results, 3), n, 1e-6, "slant normal");
+  // No move is left: the final position is the last contact.
+  ExpectNear(Slide(results, 3), Point(results, 3), 1e-6, "final");
+  const P3 final = Slide(results, 3);
+  EXPECT_NEAR(final[0], 4, 1e-3);
+  EXPECT_NEAR(final[1], 1, 1e-3);
+  EXPECT_NEAR((final[0] - final[1] - final[2] + 5) * k, 1, 1e-3);  // one radius from the slant
+  ExpectEntryZeroIsLastPass(results);
+}
+
 // A floor and an overhang x + y = 5 facing down and left form a 45-degree wedge. Sliding off
 // the overhang drives the sphere into the floor, so the rest of the move follows the crease
 // (along z): it ends touching both surfaces with the whole z move kept.

@@ -17,6 +17,7 @@ ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
     "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio", "engine/physics",
     "engine/http",
+    "engine/3d/collision",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -65,6 +66,8 @@ ALLOWED = {
     "bench": ["tools/asm", "vm", "vm/memory", "engine/core", "engine/driver", "engine/commands", "platform",
               "player"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "demo": [],
+    # Collision trees and casts: plain geometry below every other subsystem.
+    "engine/3d/collision": [],
 }
 # Whatever may use the platform may use its base part too.
 for folder, targets in ALLOWED.items():
@@ -81,6 +84,8 @@ def folder_of(path):
     """The folder a repository-relative path belongs to, or None outside the checked tree."""
     parts = path.split("/")
     top = parts[0]
+    if top == "engine" and len(parts) > 3 and parts[1] == "3d" and parts[2] == "collision":
+        return "engine/3d/collision"
     if top == "engine" and len(parts) > 2:
         return "engine/" + parts[1]
     if top == "vm" and len(parts) > 2 and parts[1] == "memory":

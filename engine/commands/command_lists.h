@@ -33,4 +33,5 @@ std::span<const CommandInfo> SoundCommands();
 std::span<const CommandInfo> MusicCommands();
 std::span<const CommandInfo> VideoCommands();
 std::span<const CommandInfo> HTTPCommands();
+std::span<const CommandInfo> Object3DCollisionCommands();
 }  // namespace ZYR

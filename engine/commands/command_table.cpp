@@ -43,6 +43,7 @@ constexpr TableFn kTables[] = {
     &MusicCommands,
     &VideoCommands,
     &HTTPCommands,
+    &Object3DCollisionCommands,
 };
 
 struct Table {

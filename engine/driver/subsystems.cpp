@@ -3,6 +3,7 @@
 // images before the images go, and every texture goes while the context still exists.
 #include "engine/driver/subsystems.h"
 
+#include "engine/3d/collision/object_collision.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/camera/image_capture.h"
 #include "engine/controls/controls.h"
@@ -86,6 +87,8 @@ constexpr Subsystem kSubsystems[] = {
     {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
     // Every transfer is woken and ended, its thread joined, before the connection goes.
     {"http",              nullptr,                &DeleteAllHTTPConnections, &DeleteAllHTTPConnections},
+    // The last cast's results belong to the application that cast.
+    {"object collision",  nullptr,                &collision::ResetObjectCollision, nullptr},
 };
 
 }  // namespace

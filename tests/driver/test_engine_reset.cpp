@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/3d/collision/collision_commands.h"
+#include "engine/3d/collision/object_collision.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sound.h"
 #include "engine/commands/render.h"
@@ -163,6 +165,8 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   KeyDown(65);
   PhysicsConfig().scale = 1;
   SetPhysicsWall(PhysicsWall::Bottom, true);  // the view offset removed all four
+  collision::ObjectCollisionResults().Slot(0).point[0] = 3;  // a cast's hit, left to be read
+  collision::ObjectCollisionResults().SetCount(1);
 
   ResetEngine();
 
@@ -193,6 +197,8 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   EXPECT_EQ(Physics().World().GetBodyCount(), 5);
   for (PhysicsWall wall : {PhysicsWall::Top, PhysicsWall::Left, PhysicsWall::Right, PhysicsWall::Bottom})
     EXPECT_TRUE(HasPhysicsWall(wall));
+  EXPECT_EQ(GetObjectRayCastNumHits(), 0);
+  EXPECT_EQ(GetObjectRayCastX(0), 0.0f);
 
   // The next application can make the same objects again.
   MakeOneOfEach();

@@ -105,7 +105,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$wa
 # The round whose seconds are the median of one side's timed runs.
 median_round() {  # prefix (zyr or love), n, frames; the seconds are field 3
   for r in $(seq "$rounds"); do
-    [ -s "$tmp/out/$1-$2-$3-$r" ] && echo "$(cut -d' ' -f3 "$tmp/out/$1-$2-$3-$r") $r"
+    if [ -s "$tmp/out/$1-$2-$3-$r" ]; then echo "$(cut -d' ' -f3 "$tmp/out/$1-$2-$3-$r") $r"; fi
   done | sort -g | awk '{ line[NR] = $2 } END { if (NR) print line[int((NR + 1) / 2)] }'
 }
 

@@ -72,6 +72,13 @@ Slot* SlotFor(const SDL_JoystickGUID& guid) {
   return nullptr;
 }
 
+// Pads with motion sensors send their readings only once asked to.
+void EnableMotionSensors(SDL_GameController* c) {
+  if (!c) return;
+  for (SDL_SensorType type : {SDL_SENSOR_ACCEL, SDL_SENSOR_GYRO})
+    if (SDL_GameControllerHasSensor(c, type)) SDL_GameControllerSetSensorEnabled(c, type, SDL_TRUE);
+}
+
 void OpenDevice(int deviceIndex) {
   const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
   if (instance < 0 || Holds(instance)) return;
@@ -91,6 +98,7 @@ void OpenDevice(int deviceIndex) {
   slot->controller = controller;
   slot->instance = SDL_JoystickInstanceID(joystick);
   slot->guid = guid;
+  EnableMotionSensors(controller);
   const char* name = controller ? SDL_GameControllerName(controller) : SDL_JoystickName(joystick);
   slot->name = name ? name : "";
 }
@@ -199,6 +207,22 @@ bool ReadController(int slot, ControllerReading* out) {
     ReadRaw(s.joystick, out);
   }
   return true;
+}
+
+bool ReadControllerMotion(ControllerMotion* out) {
+  for (int slot = 0; slot < kControllerSlots; ++slot) {
+    if (!ControllerAttached(slot) || !gSlots[slot].controller) continue;
+    SDL_GameController* c = gSlots[slot].controller;
+    ControllerMotion motion;
+    motion.hasAccelerometer = SDL_GameControllerIsSensorEnabled(c, SDL_SENSOR_ACCEL) &&
+                              SDL_GameControllerGetSensorData(c, SDL_SENSOR_ACCEL, motion.acceleration, 3) == 0;
+    motion.hasGyroscope = SDL_GameControllerIsSensorEnabled(c, SDL_SENSOR_GYRO) &&
+                          SDL_GameControllerGetSensorData(c, SDL_SENSOR_GYRO, motion.angularVelocity, 3) == 0;
+    if (!motion.hasAccelerometer && !motion.hasGyroscope) continue;
+    *out = motion;
+    return true;
+  }
+  return false;
 }
 
 std::string ControllerName(int slot) { return ControllerSlotFilled(slot) ? gSlots[slot].name : std::string(); }

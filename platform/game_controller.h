@@ -46,4 +46,18 @@ bool ReadController(int slot, ControllerReading* out);
 // The device's name ("" for an empty slot).
 std::string ControllerName(int slot);
 
+// Motion sensors in a controller (SDL reads those of common pads through HIDAPI), in SDL's units
+// and axes: acceleration in m/s^2 pointing away from gravity at rest (a pad lying flat reads
+// +9.81 on y), angular velocity in radians per second, counter-clockwise positive; x to the
+// right, y up, z towards the player.
+struct ControllerMotion {
+  bool hasAccelerometer = false;
+  bool hasGyroscope = false;
+  float acceleration[3] = {};
+  float angularVelocity[3] = {};
+};
+// The motion of the attached controller in the lowest slot that has an accelerometer or a
+// gyroscope; false when no attached controller has either.
+bool ReadControllerMotion(ControllerMotion* out);
+
 }  // namespace ZYR::Platform

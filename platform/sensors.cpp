@@ -1,6 +1,10 @@
 // Sensor readings, the null source and the test source.
 #include "platform/sensors.h"
 
+#include <numbers>
+
+#include "platform/game_controller.h"
+
 namespace ZYR::Platform {
 namespace {
 
@@ -81,6 +85,24 @@ void ReportInclination(float x, float y, float z) { Store3(gReadings.inclinoX, g
 void ReportLight(float lux) { gReadings.light.store(lux); }
 
 void ReportOrientation(float x, float y, float z) { Store3(gReadings.orientationX, gReadings.orientationY, gReadings.orientationZ, x, y, z); }
+
+void ReportControllerMotion(const ControllerMotion& motion) {
+  // Controllers report the push that holds them up (away from gravity, in m/s^2) with y out of
+  // their face and z towards the player; the engine's readings point along gravity, in g, with
+  // y away from the player and z out of the face.
+  constexpr float kStandardGravity = 9.80665f;
+  constexpr float kDegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
+  if (motion.hasAccelerometer) {
+    MarkSensorFound(Sensor::Accelerometer, true);
+    const float* a = motion.acceleration;
+    ReportAcceleration(-a[0] / kStandardGravity, a[2] / kStandardGravity, -a[1] / kStandardGravity);
+  }
+  if (motion.hasGyroscope) {
+    MarkSensorFound(Sensor::Gyroscope, true);
+    const float* w = motion.angularVelocity;
+    ReportAngularVelocity(w[0] * kDegreesPerRadian, -w[2] * kDegreesPerRadian, w[1] * kDegreesPerRadian);
+  }
+}
 
 bool InjectedSensorSource::ReadLocation(float* latitude, float* longitude) {
   if (!hasLocation_.load()) return false;

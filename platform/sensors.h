@@ -55,6 +55,15 @@ bool SensorExists(Sensor sensor);
 // sensor found or gone.
 void MarkSensorFound(Sensor sensor, bool found);
 
+// A game controller's motion sensors as the accelerometer and the gyroscope: marks the ones it
+// has found and reports its readings in the engine's units (g along the direction of gravity,
+// degrees per second) and in the axes of a tablet lying flat, which is how a pad is held: x to
+// the right, y away from the player, z up out of its face. A pad held level reads (0, 0, -1) g;
+// tilting its right side down makes x positive, its far edge down makes y positive, as a tablet
+// tilted the same way reports.
+struct ControllerMotion;
+void ReportControllerMotion(const ControllerMotion& motion);
+
 // Location: the first call of RefreshLocation opens it (once); while open, each call stores the
 // current latitude and longitude when the source has them.
 bool LocationOpen();

@@ -15,6 +15,11 @@
 #   sprites); 0 (the default) draws every sprite from one texture.
 #   ROUNDS=3: timed runs per side and N, alternating player and LOVE; the frames per second shown
 #   are the medians (single runs on a shared machine swing by a third).
+#   NOOP=1: both sides run on Mesa's no-op driver (GALLIUM_NOOP), which takes every GL call
+#   through Mesa's state tracker and then discards the drawing. The software rasterizer shades
+#   vertices and bins triangles inside the draw call, on the calling thread, so with it "draw"
+#   is mostly Mesa's; without it what is left is the program's own cost plus the GL interface,
+#   as on a machine where a graphics card does the drawing. Frames are then empty.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-}"
@@ -94,17 +99,19 @@ specs=()
 for n in $sizes; do specs+=("$n:$(frames_for "$n")"); done
 export HOME="$tmp/home" XDG_DOCUMENTS_DIR="$tmp/docs" ZYR_NO_DIALOGS=1
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+[ "${NOOP:-0}" = 1 ] && export GALLIUM_NOOP=1
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$warmup" "$rounds" "${specs[@]}"
 
 # The round whose seconds are the median of one side's timed runs.
 median_round() {  # prefix (zyr or love), n, frames; the seconds are field 3
   for r in $(seq "$rounds"); do
-    [ -s "$tmp/out/$1-$2-$3-$r" ] && echo "$(cut -d' ' -f3 "$tmp/out/$1-$2-$3-$r") $r"
+    if [ -s "$tmp/out/$1-$2-$3-$r" ]; then echo "$(cut -d' ' -f3 "$tmp/out/$1-$2-$3-$r") $r"; fi
   done | sort -g | awk '{ line[NR] = $2 } END { if (NR) print line[int((NR + 1) / 2)] }'
 }
 
 echo "renderer: $(grep -m1 '^renderer:' "$tmp/out/love.log" | cut -d' ' -f2- || true)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+[ "${NOOP:-0}" = 1 ] && echo "GL: Mesa's no-op driver (drawing discarded)"
 printf "%-6s %6s %9s %9s %7s %11s %11s   %-31s %s\n" N frames zyr_fps love_fps ratio zyr_cpu_ms \
   love_cpu_ms "zyr ms/frame: update draw present rest" "draw calls zyr/love"
 status=0

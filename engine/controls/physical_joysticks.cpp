@@ -8,6 +8,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/game_controller.h"
+#include "platform/sensors.h"
 
 namespace ZYR {
 namespace {
@@ -52,6 +53,9 @@ void UpdatePhysicalJoysticks() {
     std::memcpy(r.axes, reading.axes, sizeof r.axes);
     std::memcpy(r.buttons, reading.buttons, sizeof r.buttons);
   }
+  // A pad with motion sensors is the accelerometer and gyroscope of a machine that has none.
+  Platform::ControllerMotion motion;
+  if (Platform::ReadControllerMotion(&motion)) Platform::ReportControllerMotion(motion);
 }
 
 PhysicalJoystick* PhysicalJoystickAt(int index) {

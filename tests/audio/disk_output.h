@@ -3,6 +3,7 @@
 // silence, and their loudness.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -35,13 +36,24 @@ class DiskOutput {
     device = AudioOutput().OutputFormat();
   }
 
-  // Runs the frame update every 10 ms for `seconds`, as the frame loop would.
+  // Runs the frame update every 10 ms, as the frame loop would, until the device has written
+  // `seconds` more of output. The disk driver writes at a real device's pace, but on a loaded
+  // machine (or under a sanitizer) its thread falls behind the wall clock; counting what it wrote
+  // keeps a test's "0.4 s of playing" 0.4 s of output. A driver that stops writing ends the wait
+  // after a generous bound.
   void Pump(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
+    const uint64_t bytesPerSecond = uint64_t(device.rate) * device.channels * 2;
+    const uint64_t target = WrittenBytes() + uint64_t(seconds * bytesPerSecond);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * 20 + 5);
+    while (WrittenBytes() < target && std::chrono::steady_clock::now() < bound) {
       UpdateAudio(0);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+  }
+
+  uint64_t WrittenBytes() const {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
   }
 
   // Closes the device and reads back what it played, as samples of the first channel.

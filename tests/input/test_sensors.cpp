@@ -1,7 +1,9 @@
 // Sensor commands over the null source and over injected readings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include "engine/commands/sensors.h"
 #include "engine/input/input_state.h"
 #include "engine/render/display_state.h"
+#include "platform/game_controller.h"
 #include "platform/sensors.h"
 
 namespace ZYR {
@@ -154,6 +157,49 @@ TEST_F(Sensors, ReadingsWrittenByAnotherThreadAreWholeValues) {
   }
   stop.store(true);
   writer.join();
+}
+
+// A pad's readings (SDL's m/s^2 away from gravity, rad/s, y out of the face, z towards the
+// player) become the accelerometer and gyroscope of a tablet lying flat (g along gravity, deg/s).
+TEST_F(Sensors, ControllerMotionBecomesTheAccelerometerAndGyroscope) {
+  const float g = 9.80665f, pi = 3.14159265f;
+  const struct {
+    const char* pose;
+    float sdlAccel[3];
+    float accel[3];  // engine readings, g
+  } poses[] = {
+      {"level", {0, g, 0}, {0, 0, -1}},
+      {"right side down", {-g, 0, 0}, {1, 0, 0}},
+      {"far edge down", {0, 0, g}, {0, 1, 0}},
+      {"far edge 30 degrees down", {0, g * 0.8660254f, g * 0.5f}, {0, 0.5f, -0.8660254f}},
+  };
+  for (const auto& p : poses) {
+    Restart(nullptr);
+    EXPECT_EQ(GetAccelerometerExists(), 0);
+    Platform::ControllerMotion motion;
+    motion.hasAccelerometer = true;
+    std::copy(std::begin(p.sdlAccel), std::end(p.sdlAccel), motion.acceleration);
+    Platform::ReportControllerMotion(motion);
+    EXPECT_EQ(GetAccelerometerExists(), 1) << p.pose;
+    EXPECT_EQ(GetGyroSensorExists(), 0) << p.pose;
+    EXPECT_NEAR(GetRawAccelX(), p.accel[0], 1e-6) << p.pose;
+    EXPECT_NEAR(GetRawAccelY(), p.accel[1], 1e-6) << p.pose;
+    EXPECT_NEAR(GetRawAccelZ(), p.accel[2], 1e-6) << p.pose;
+    EXPECT_NEAR(GetDirectionX(), p.accel[0], 1e-6) << p.pose << ": tilting steers";
+  }
+
+  Restart(nullptr);
+  Platform::ControllerMotion spin;
+  spin.hasGyroscope = true;
+  spin.angularVelocity[0] = pi;         // about the pad's x: the tablet's x
+  spin.angularVelocity[1] = pi / 2;     // about the axis out of the pad's face: the tablet's z
+  spin.angularVelocity[2] = -pi / 4;    // about the axis towards the player: the tablet's -y
+  Platform::ReportControllerMotion(spin);
+  EXPECT_EQ(GetGyroSensorExists(), 1);
+  EXPECT_EQ(GetAccelerometerExists(), 0);
+  EXPECT_NEAR(GetRawGyroVelocityX(), 180.0f, 1e-3);
+  EXPECT_NEAR(GetRawGyroVelocityY(), 45.0f, 1e-3);
+  EXPECT_NEAR(GetRawGyroVelocityZ(), 90.0f, 1e-3);
 }
 
 }  // namespace

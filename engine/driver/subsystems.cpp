@@ -17,6 +17,7 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/net/net_commands.h"
 #include "engine/overlay/text_input_overlay.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/builtin_shaders.h"
@@ -83,6 +84,8 @@ constexpr Subsystem kSubsystems[] = {
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
     // Sensors are found at graphics start and keep reporting until exit.
     {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
+    // Networks, broadcast listeners and messages belong to the application that made them.
+    {"network",           nullptr,                &ResetNetworking,          &ResetNetworking},
 };
 
 }  // namespace

@@ -31,44 +31,22 @@ bool NeedsFile(const std::string& path, uint32_t size, int32_t modified) {
 
 }  // namespace
 
-cFileReceiver::~cFileReceiver() {
-  Stop();
-  Join();
-  DeleteConnection();
-}
+cFileReceiver::~cFileReceiver() { StopAndRelease(); }
 
 bool cFileReceiver::Connect(const char* text, int toPort, uint32_t timeoutMs) {
-  if (IsRunning()) {
-    Error("Cannot connect the file sender whilst it is running, you must wait for IsFinished() to return true");
+  if (!StoreAddress(text, toPort, timeoutMs,
+                    "Cannot connect the file sender whilst it is running, you must wait for IsFinished() to return true",
+                    "Failed to connect file sender, invalid IP address"))
     return false;
-  }
-  if (!text || !*text) {
-    Error("Failed to connect file sender, invalid IP address");
-    return false;
-  }
-  Join();
-  DeleteConnection();
-  address = text;
-  port = toPort;
-  timeout = timeoutMs;
   expectedTotal.store(0);
   receivedTotal.store(0);
   return true;
 }
 
 void cFileReceiver::SetSender(ZYRSocket* socket) {
-  if (IsRunning()) {
-    Error("Cannot change file receiver sender whilst it is running, you must wait for IsFinished() to return true");
+  if (!Adopt(socket, "Cannot change file receiver sender whilst it is running, you must wait for IsFinished() to return true",
+             "Failed to set sender for file receiver, invalid pointer"))
     return;
-  }
-  if (!socket) {
-    Error("Failed to set sender for file receiver, invalid pointer");
-    return;
-  }
-  Join();
-  DeleteConnection();
-  std::lock_guard<std::mutex> guard(connectionLock);
-  connection = socket;
   expectedTotal.store(0);
   receivedTotal.store(0);
 }
@@ -84,18 +62,6 @@ void cFileReceiver::Reset() {
   DeleteConnection();
 }
 
-void cFileReceiver::Stop() {
-  ZYRThread::Stop();
-  std::lock_guard<std::mutex> guard(connectionLock);
-  if (connection) connection->Interrupt();
-}
-
-void cFileReceiver::DeleteConnection() {
-  std::lock_guard<std::mutex> guard(connectionLock);
-  delete connection;
-  connection = nullptr;
-}
-
 float cFileReceiver::GetProgress() const {
   const uint32_t expected = expectedTotal.load();
   if (!IsRunning() || expected == 0) return 100.0f;
@@ -106,26 +72,7 @@ uint32_t cFileReceiver::Run() {
   successful.store(true);
   receivedTotal.store(0);
   expectedTotal.store(1);
-  bool haveConnection;
-  {
-    std::lock_guard<std::mutex> guard(connectionLock);
-    haveConnection = connection != nullptr;
-  }
-  if (!haveConnection) {
-    auto* socket = new ZYRSocket();
-    {
-      std::lock_guard<std::mutex> guard(connectionLock);
-      connection = socket;
-    }
-    // A stop that came before the socket existed is seen here; one that comes later interrupts.
-    if (StopRequested() || !socket->Connect(address.c_str(), port, timeout)) {
-      if (!StopRequested()) Warning("Failed to connect file receiver");
-      DeleteConnection();
-      successful.store(false);
-      return 0;
-    }
-  }
-  if (!Transfer()) successful.store(false);
+  if (!OpenConnection("Failed to connect file receiver") || !Transfer()) successful.store(false);
   DeleteConnection();
   return 0;
 }

@@ -16,16 +16,13 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <string>
 #include <vector>
 
-#include "engine/core/zyr_thread.h"
-#include "engine/net/zyr_socket.h"
+#include "engine/net/transfer_endpoint.h"
 
 namespace ZYR {
 
-class cFileReceiver : public ZYRThread {
+class cFileReceiver : public TransferEndpoint {
  public:
   static constexpr uint32_t kMaxPathLength = 4096;
   static constexpr uint32_t kMaxFiles = 100000;
@@ -35,10 +32,8 @@ class cFileReceiver : public ZYRThread {
   // Uses an already connected socket (now owned) instead of connecting.
   void SetSender(ZYRSocket* socket);
   void Reset();
-  void Stop() override;
   uint32_t Run() override;
 
-  bool IsFinished() const { return !IsRunning(); }
   bool IsSuccessful() const { return successful.load(); }
   float GetProgress() const;
 
@@ -46,15 +41,7 @@ class cFileReceiver : public ZYRThread {
   bool Transfer();
   bool Negotiate(std::vector<uint32_t>* requested, uint64_t* total);
   bool ReceiveFile();
-  void DeleteConnection();
 
-  // Set by the thread when it connects, deleted only while the thread is not running; the lock
-  // lets Stop() interrupt it from the main thread.
-  std::mutex connectionLock;
-  ZYRSocket* connection = nullptr;
-  std::string address;
-  int port = 0;
-  uint32_t timeout = ZYRSocket::kDefaultTimeout;
   std::atomic<bool> successful{false};
   std::atomic<uint32_t> expectedTotal{0};
   std::atomic<uint32_t> receivedTotal{0};

@@ -33,11 +33,7 @@ Offer Describe(const std::string& path) {
 
 cFileSender::cFileSender(uint32_t maxFiles) : capacity(maxFiles) {}
 
-cFileSender::~cFileSender() {
-  Stop();
-  Join();
-  DeleteConnection();
-}
+cFileSender::~cFileSender() { StopAndRelease(); }
 
 void cFileSender::Reset(uint32_t maxFiles) {
   if (IsRunning()) {
@@ -55,37 +51,19 @@ void cFileSender::Reset(uint32_t maxFiles) {
 }
 
 bool cFileSender::Connect(const char* text, int toPort, uint32_t timeoutMs) {
-  if (IsRunning()) {
-    Error("Cannot connect the file sender whilst it is running, you must wait for IsFinished() to return true");
+  if (!StoreAddress(text, toPort, timeoutMs,
+                    "Cannot connect the file sender whilst it is running, you must wait for IsFinished() to return true",
+                    "Failed to connect file sender, invalid IP address"))
     return false;
-  }
-  if (!text || !*text) {
-    Error("Failed to connect file sender, invalid IP address");
-    return false;
-  }
-  Join();
-  DeleteConnection();
-  address = text;
-  port = toPort;
-  timeout = timeoutMs;
   expectedTotal.store(0);
   sentTotal.store(0);
   return true;
 }
 
 void cFileSender::SetReceiver(ZYRSocket* socket) {
-  if (IsRunning()) {
-    Error("Cannot change file sender receiver whilst it is running, you must wait for IsFinished() to return true");
+  if (!Adopt(socket, "Cannot change file sender receiver whilst it is running, you must wait for IsFinished() to return true",
+             "Failed to set receiver for file sender, invalid pointer"))
     return;
-  }
-  if (!socket) {
-    Error("Failed to set receiver for file sender, invalid pointer");
-    return;
-  }
-  Join();
-  DeleteConnection();
-  std::lock_guard<std::mutex> guard(connectionLock);
-  connection = socket;
   expectedTotal.store(0);
   sentTotal.store(0);
 }
@@ -103,27 +81,10 @@ bool cFileSender::AddFile(const char* path) {
   return true;
 }
 
-void cFileSender::Stop() {
-  ZYRThread::Stop();
-  std::lock_guard<std::mutex> guard(connectionLock);
-  if (connection) connection->Interrupt();
-}
-
-void cFileSender::DeleteConnection() {
-  std::lock_guard<std::mutex> guard(connectionLock);
-  delete connection;
-  connection = nullptr;
-}
-
 float cFileSender::GetProgress() const {
   const uint32_t expected = expectedTotal.load();
   if (!IsRunning() || expected == 0) return 100.0f;
-  float connectionProgress = 0;
-  {
-    std::lock_guard<std::mutex> guard(connectionLock);
-    if (connection) connectionProgress = connection->GetProgress();
-  }
-  const float done = connectionProgress * currentSize.load() + sentTotal.load() * 100.0f;
+  const float done = ConnectionProgress() * currentSize.load() + sentTotal.load() * 100.0f;
   return std::min(100.0f, done / expected);
 }
 
@@ -141,24 +102,7 @@ uint32_t cFileSender::Run() {
   expectedTotal.store(1);
   sentTotal.store(0);
   currentIndex.store(0);
-  bool haveConnection;
-  {
-    std::lock_guard<std::mutex> guard(connectionLock);
-    haveConnection = connection != nullptr;
-  }
-  if (!haveConnection) {
-    auto* socket = new ZYRSocket();
-    {
-      std::lock_guard<std::mutex> guard(connectionLock);
-      connection = socket;
-    }
-    if (StopRequested() || !socket->Connect(address.c_str(), port, timeout)) {
-      if (!StopRequested()) Warning("Failed to connect file sender");
-      DeleteConnection();
-      return 0;
-    }
-  }
-  Transfer();
+  if (OpenConnection("Failed to connect file sender")) Transfer();
   DeleteConnection();
   return 0;
 }

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/zyr_thread.h"
-#include "engine/net/zyr_socket.h"
+#include "engine/net/transfer_endpoint.h"
 
 namespace ZYR {
 
-class cFileSender : public ZYRThread {
+class cFileSender : public TransferEndpoint {
  public:
   static constexpr uint32_t kMaxNameLength = 1024;
 
@@ -26,10 +25,8 @@ class cFileSender : public ZYRThread {
   // Uses an already connected socket (now owned) instead of connecting.
   void SetReceiver(ZYRSocket* socket);
   bool AddFile(const char* path);
-  void Stop() override;
   uint32_t Run() override;
 
-  bool IsFinished() const { return !IsRunning(); }
   float GetProgress() const;
   std::string GetReceiverName();
   // The path of the file being sent ("" before the first).
@@ -39,13 +36,7 @@ class cFileSender : public ZYRThread {
 
  private:
   bool Transfer();
-  void DeleteConnection();
 
-  mutable std::mutex connectionLock;  // as in cFileReceiver: Stop() may interrupt from another thread
-  ZYRSocket* connection = nullptr;
-  std::string address;
-  int port = 0;
-  uint32_t timeout = ZYRSocket::kDefaultTimeout;
   std::mutex lock;  // guards receiverName
   std::string receiverName;
   std::vector<std::string> files;

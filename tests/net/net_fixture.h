@@ -3,13 +3,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/core/report.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/report_capture.h"
+#include "vm/memory/machine_memory.h"
 
 namespace zyr_test {
 
@@ -17,6 +20,24 @@ using ZYR::TestSupport::Errors;
 using ZYR::TestSupport::TakeError;
 using ZYR::TestSupport::TakeWarning;
 using ZYR::TestSupport::Warnings;
+
+// A machine-owned text handed back by a command, freed after copying.
+inline std::string Take(char* text) {
+  std::string out = text ? text : "";
+  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
+  return out;
+}
+
+// Polls `done` until it holds or `seconds` pass; whether it held.
+template <class F>
+bool WaitFor(F done, int seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // A Python peer from tests/net/peers. Its first line of output is the port it listens on; the
 // rest is read by Finish(). Every peer ends by itself within its own time-outs.

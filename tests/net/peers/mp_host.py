@@ -14,6 +14,8 @@ import struct
 import sys
 import time
 
+from wire import Wire, pack_string
+
 network = sys.argv[1]
 server = socket.socket()
 server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -21,11 +23,6 @@ server.bind(("127.0.0.1", 0))
 server.listen(1)
 port = server.getsockname()[1]
 print(port, flush=True)
-
-
-def pack_string(text):
-    raw = text.encode("latin-1")
-    return struct.pack("<I", len(raw)) + raw
 
 
 udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -44,31 +41,9 @@ conn.settimeout(0.2)
 conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
 
-def recv_exact(n):
-    data = b""
-    while len(data) < n:
-        try:
-            piece = conn.recv(n - len(data))
-        except socket.timeout:
-            if not data:
-                raise
-            continue
-        if not piece:
-            raise EOFError
-        data += piece
-    return data
-
-
-def u32():
-    return struct.unpack("<I", recv_exact(4))[0]
-
-
-def string():
-    return recv_exact(u32()).decode("latin-1")
-
-
+wire = Wire(conn)
 conn.settimeout(5)
-name = string()
+name = wire.string()
 conn.settimeout(0.2)
 handshake = struct.pack("<II", 1, 3) + struct.pack("<I", 2)
 handshake += struct.pack("<I", 1) + pack_string("python host") + struct.pack("<I", 1)
@@ -83,7 +58,7 @@ seen = {"name": name, "variables": [], "messages": [], "keepalives": 0}
 deadline = time.time() + 3
 while time.time() < deadline:
     try:
-        code = u32()
+        code = wire.u32()
     except socket.timeout:
         continue
     except EOFError:
@@ -92,16 +67,15 @@ while time.time() < deadline:
     if code == 0:
         pass
     elif code == 2:
-        for _ in range(u32()):
-            vname, vmode, vtype = string(), u32(), u32()
-            value = struct.unpack("<f" if vtype == 1 else "<i", recv_exact(4))[0]
-            seen["variables"].append([vname, vmode, vtype, value])
+        for _ in range(wire.u32()):
+            vname, vmode, vtype = wire.string(), wire.u32(), wire.u32()
+            seen["variables"].append([vname, vmode, vtype, wire.value(vtype)])
     elif code == 3:
-        for _ in range(u32()):
-            seen["variables"].append([u32(), struct.unpack("<i", recv_exact(4))[0]])
+        for _ in range(wire.u32()):
+            seen["variables"].append([wire.u32(), wire.i32()])
     elif code == 5:
-        sender, to, length = u32(), u32(), u32()
-        payload = recv_exact(length)
+        sender, to, length = wire.u32(), wire.u32(), wire.u32()
+        payload = wire.exact(length)
         seen["messages"].append([sender, to, payload[4:4 + struct.unpack("<I", payload[:4])[0]].decode("latin-1")])
     elif code == 6:
         seen["goodbye"] = True

@@ -18,50 +18,24 @@ import struct
 import sys
 import time
 
+from wire import Wire, pack_string
+
 port, name, mode = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 print(0, flush=True)
 conn = socket.create_connection(("127.0.0.1", port), timeout=10)
 conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
 
-def recv_exact(n):
-    data = b""
-    while len(data) < n:
-        piece = conn.recv(n - len(data))
-        if not piece:
-            raise EOFError
-        data += piece
-    return data
-
-
-def u32():
-    return struct.unpack("<I", recv_exact(4))[0]
-
-
-def f32():
-    return struct.unpack("<f", recv_exact(4))[0]
-
-
-def string():
-    return recv_exact(u32()).decode("latin-1")
-
-
-def pack_string(text):
-    raw = text.encode("latin-1")
-    return struct.pack("<I", len(raw)) + raw
-
-
+wire = Wire(conn)
 conn.sendall(pack_string(name))
-one, my_id = u32(), u32()
+one, my_id = wire.u32(), wire.u32()
 records = []
-for _ in range(u32()):
-    rid, rname, count = u32(), string(), u32()
+for _ in range(wire.u32()):
+    rid, rname, count = wire.u32(), wire.string(), wire.u32()
     variables = []
     for _ in range(count):
-        vname, vtype, vmode = string(), u32(), u32()
-        raw = recv_exact(4)
-        value = struct.unpack("<f" if vtype == 1 else "<i", raw)[0]
-        variables.append([vname, vtype, vmode, value])
+        vname, vtype, vmode = wire.string(), wire.u32(), wire.u32()
+        variables.append([vname, vtype, vmode, wire.value(vtype)])
     records.append({"id": rid, "name": rname, "variables": variables})
 print(json.dumps({"first": one, "id": my_id, "records": records}), flush=True)
 
@@ -101,35 +75,33 @@ conn.sendall(struct.pack("<IIII", 5, 1, 0, len(body)) + body)
 received = []
 deadline = time.time() + 3
 conn.settimeout(0.2)
-buffer = b""
 while time.time() < deadline:
     try:
-        code = u32()
+        code = wire.u32()
     except socket.timeout:
         continue
     except EOFError:
         end("closed early")
     if code == 0:
-        for _ in range(u32()):
-            u32(), f32()
+        for _ in range(wire.u32()):
+            wire.u32(), wire.f32()
         conn.sendall(struct.pack("<I", 0))
     elif code == 1:
-        received.append({"joined": [u32(), string()]})
+        received.append({"joined": [wire.u32(), wire.string()]})
     elif code == 2:
-        owner, count = u32(), u32()
+        owner, count = wire.u32(), wire.u32()
         for _ in range(count):
-            vname, vmode, vtype = string(), u32(), u32()
-            value = struct.unpack("<f" if vtype == 1 else "<i", recv_exact(4))[0]
-            received.append({"new": [owner, vname, vmode, vtype, value]})
+            vname, vmode, vtype = wire.string(), wire.u32(), wire.u32()
+            received.append({"new": [owner, vname, vmode, vtype, wire.value(vtype)]})
     elif code == 3:
-        owner, count = u32(), u32()
+        owner, count = wire.u32(), wire.u32()
         for _ in range(count):
-            received.append({"changed": [owner, u32(), struct.unpack("<i", recv_exact(4))[0]]})
+            received.append({"changed": [owner, wire.u32(), wire.i32()]})
     elif code == 4:
-        received.append({"left": u32()})
+        received.append({"left": wire.u32()})
     elif code == 5:
-        sender, length = u32(), u32()
-        payload = recv_exact(length)
+        sender, length = wire.u32(), wire.u32()
+        payload = wire.exact(length)
         text = payload[4:4 + struct.unpack("<I", payload[:4])[0]].decode("latin-1") if length >= 4 else ""
         received.append({"message": [sender, text]})
     elif code == 6:

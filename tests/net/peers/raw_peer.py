@@ -6,19 +6,12 @@ Listens on 127.0.0.1, prints its port, accepts one connection and runs the steps
 the end (without "close") it keeps the connection open until the other side closes it or 10 s
 pass. "drain" prints (as hex, on one line) everything received until the other side closes.
 """
-import socket
 import sys
 import time
 
-server = socket.socket()
-server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-server.bind(("127.0.0.1", 0))
-server.listen(1)
-server.settimeout(15)
-print(server.getsockname()[1], flush=True)
-conn, _ = server.accept()
-conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-conn.settimeout(10)
+from wire import listen_once
+
+conn = listen_once()
 closed = False
 for step in sys.argv[1:]:
     kind, _, value = step.partition(":")

@@ -15,63 +15,32 @@ import socket
 import struct
 import sys
 
+from wire import Wire, listen_once, pack_string
 
-def recv_exact(conn, n):
-    data = b""
-    while len(data) < n:
-        piece = conn.recv(n - len(data))
-        if not piece:
-            raise EOFError
-        data += piece
-    return data
-
-
-def recv_u32(conn):
-    return struct.unpack("<I", recv_exact(conn, 4))[0]
-
-
-def recv_string(conn):
-    return recv_exact(conn, recv_u32(conn)).decode("latin-1")
-
-
-def string(text):
-    raw = text.encode("latin-1")
-    return struct.pack("<I", len(raw)) + raw
-
-
-def listen():
-    server = socket.socket()
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
-    server.listen(1)
-    server.settimeout(15)
-    print(server.getsockname()[1], flush=True)
-    conn, _ = server.accept()
-    conn.settimeout(15)
-    return conn
 
 
 def send(spec_path):
     spec = json.load(open(spec_path))
     files = spec["files"]
-    conn = listen()
-    result = {"device": recv_string(conn), "requested": None}
+    conn = listen_once()
+    wire = Wire(conn)
+    result = {"device": wire.string(), "requested": None}
     offer = struct.pack("<I", len(files))
     for i, f in enumerate(files):
         size = f.get("size", len(f["content"]))
-        offer += struct.pack("<I", i) + string(f["path"]) + struct.pack("<Ii", size, f["mtime"])
+        offer += struct.pack("<I", i) + pack_string(f["path"]) + struct.pack("<Ii", size, f["mtime"])
     conn.sendall(offer)
     try:
-        count = recv_u32(conn)
+        count = wire.u32()
     except EOFError:
         # The receiver needs nothing: it closes without a word.
         print(json.dumps(result), flush=True)
         return
-    result["requested"] = [recv_u32(conn) for _ in range(count)]
+    result["requested"] = [wire.u32() for _ in range(count)]
     cut = spec.get("cut_after")
     for index in result["requested"]:
         content = files[index]["content"].encode("latin-1")
-        conn.sendall(string(files[index]["path"]) + struct.pack("<I", len(content)))
+        conn.sendall(pack_string(files[index]["path"]) + struct.pack("<I", len(content)))
         if cut is not None:
             conn.sendall(content[:cut])
             conn.close()
@@ -86,26 +55,27 @@ def send(spec_path):
 
 def receive(wanted, port=None):
     if port is None:
-        conn = listen()
+        conn = listen_once()
     else:
         conn = socket.create_connection(("127.0.0.1", port), timeout=15)
         print(0, flush=True)
-    conn.sendall(string("pytest-receiver"))
-    count = recv_u32(conn)
+    wire = Wire(conn)
+    conn.sendall(pack_string("pytest-receiver"))
+    count = wire.u32()
     offered = []
     for _ in range(count):
-        index = recv_u32(conn)
-        path = recv_string(conn)
-        size, mtime = struct.unpack("<Ii", recv_exact(conn, 8))
+        index = wire.u32()
+        path = wire.string()
+        size, mtime = wire.u32(), wire.i32()
         offered.append({"index": index, "path": path, "size": size, "mtime": mtime})
     want = [o["index"] for o in offered if o["path"] in wanted]
     received = {}
     if want:
         conn.sendall(struct.pack("<I", len(want)) + b"".join(struct.pack("<I", i) for i in want))
         for _ in want:
-            path = recv_string(conn)
-            size = recv_u32(conn)
-            received[path] = recv_exact(conn, size).decode("latin-1")
+            path = wire.string()
+            size = wire.u32()
+            received[path] = wire.exact(size).decode("latin-1")
     conn.close()
     print(json.dumps({"offered": offered, "received": received}), flush=True)
 

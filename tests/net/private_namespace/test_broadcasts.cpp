@@ -15,30 +15,12 @@
 #include "engine/net/network_listener.h"
 #include "engine/net/network_message.h"
 #include "tests/net/net_fixture.h"
-#include "vm/memory/machine_memory.h"
 
 namespace zyr_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using ZYR::TestSupport::WriteAll;
-
-std::string Take(char* text) {
-  std::string out = text ? text : "";
-  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
-  return out;
-}
-
-// Waits up to `seconds` for `done`.
-template <class F>
-bool WaitFor(F done, int seconds = 10) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // Sends one datagram to 127.0.0.1:port from Python, as a host's announcement arrives.
 void SendDatagram(int port, const std::string& hex) {

@@ -9,28 +9,11 @@
 #include "engine/net/net_commands.h"
 #include "engine/net/network_message.h"
 #include "tests/net/net_fixture.h"
-#include "vm/memory/machine_memory.h"
 
 namespace zyr_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Take(char* text) {
-  std::string out = text ? text : "";
-  if (text) ZYR::MachineMemory::Free(ZYR::MachineMemory::OffsetOf(text));
-  return out;
-}
-
-template <class F>
-bool WaitFor(F done, int seconds = 10) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // A message holding one string and one integer.
 int Message(const char* text, int value) {

@@ -70,7 +70,12 @@ void cNetwork::Reset() {
 void cNetwork::Disconnect() {
   // The server connection belongs to the thread: the thread says goodbye itself when it sees the
   // request, and is stopped the hard way only if it has not ended shortly after.
-  if (IsRunning() && !isHost) {
+  bool joined;
+  {
+    std::lock_guard<std::mutex> guard(clientLock);
+    joined = server && server->IsConnected();
+  }
+  if (IsRunning() && joined) {
     goodbye.store(true);
     Wake();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

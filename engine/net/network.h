@@ -39,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/id_registry.h"
 #include "engine/core/zyr_thread.h"
 #include "engine/net/broadcast_listener.h"
 #include "engine/net/broadcaster.h"
@@ -156,5 +157,8 @@ class cNetwork : public ZYRThread {
   std::deque<cNetworkMessage*> incoming;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
+
+// The networks programs made, by ID.
+cIDRegistry<cNetwork>& Networks();
 
 }  // namespace ZYR

@@ -10,12 +10,12 @@
 
 namespace ZYR {
 
-namespace {
-
 cIDRegistry<cNetwork>& Networks() {
   static cIDRegistry<cNetwork> registry(16);
   return registry;
 }
+
+namespace {
 
 // The network, or null after reporting `format` (one %d for the ID).
 cNetwork* Find(int id, const char* format) {

@@ -27,6 +27,9 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/net/net_commands.h"
+#include "engine/net/network.h"
+#include "engine/net/network_message.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -102,6 +105,8 @@ class EngineResetTest : public ::testing::Test {
     CloseFile(wav);
     LoadSound(1, "/reset.wav");
     LoadMusic(1, "/reset.ogg");  // music registers its name only
+    CreateNetworkMessage();
+    JoinNetworkByAddress("127.0.0.1", 1, "reset");  // nobody listens there: registered all the same
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -116,6 +121,8 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
+    ASSERT_GT(NetworkMessages().GetCount(), 0);
+    ASSERT_GT(Networks().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -134,6 +141,8 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
+    EXPECT_EQ(NetworkMessages().GetCount(), 0);
+    EXPECT_EQ(Networks().GetCount(), 0);
   }
 
   std::string home;

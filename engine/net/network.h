@@ -113,8 +113,8 @@ class cNetwork : public ZYRThread {
   bool ReadNewVariables(ZYRSocket& s, cNetworkClient* owner);
   // Reads a code 3 (variables by number) for `owner` (null: read and drop).
   bool ReadChangedVariables(ZYRSocket& s, cNetworkClient* owner);
-  // Reads a code 5 body into a new message; null (and the connection dropped) on a length
-  // longer than a packet.
+  // Reads a code 5 body into a new message, its cursor after the payload; null (and the
+  // connection dropped) on a length longer than a packet.
   cNetworkMessage* ReadMessage(ZYRSocket& s, uint32_t from, uint32_t to);
   void SendMessageTo(ZYRSocket& s, const cNetworkMessage& m);
   void SendVariables(ZYRSocket& s, cNetworkClient& owner, bool withOwner, bool sendNew, bool sendChanged);

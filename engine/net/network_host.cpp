@@ -73,7 +73,9 @@ void cNetwork::HostReceive(size_t index) {
       }
     }
     if (s.IsDisconnected()) {
-      Warning("Network peer " + s.GetAddress() + " dropped: the connection ended in the middle of a message");
+      // A peer dropped on purpose has had its warning already.
+      if (!s.WasInterrupted())
+        Warning("Network peer " + s.GetAddress() + " dropped: the connection ended in the middle of a message");
       return;
     }
   }

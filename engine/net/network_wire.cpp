@@ -77,7 +77,10 @@ cNetworkMessage* cNetwork::ReadMessage(ZYRSocket& s, uint32_t from, uint32_t to)
     }
     got += static_cast<uint32_t>(n);
   }
+  // The cursor stands after the payload, as in a message built here, so a relayed copy carries
+  // the whole payload; GetNetworkMessage puts it back to the start for reading.
   m->packet.SetReceived(length);
+  m->packet.SetPos(length);
   return m;
 }
 

@@ -105,6 +105,7 @@ void ZYRSocket::CloseWithoutShutdown() {
 
 void ZYRSocket::Interrupt() {
   interrupted.store(true);
+  disconnected.store(true);
   std::lock_guard<std::mutex> guard(handleLock);
   Net::Shutdown(handle);
 }

@@ -79,6 +79,8 @@ class ZYRSocket {
 
   bool IsConnected() const { return connected.load(); }
   bool IsDisconnected() const { return disconnected.load(); }
+  // Whether Interrupt() ended the connection (rather than the peer or the network).
+  bool WasInterrupted() const { return interrupted.load(); }
   const std::string& GetAddress() const { return address; }
   int GetPort() const { return port; }
   // Percentage of the current bulk send done (0-100).

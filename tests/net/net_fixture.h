@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/report.h"
 #include "tests/support/file_tree.h"
@@ -86,12 +88,28 @@ class Peer {
   FILE* pipe = nullptr;
 };
 
+// Guards the captured warnings while network threads may still be reporting.
+inline std::mutex& WarningsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// A copy of the warnings captured so far, safe while other threads report.
+inline std::vector<std::string> WarningsNow() {
+  std::lock_guard<std::mutex> guard(WarningsLock());
+  return Warnings();
+}
+
 class NetTest : public ::testing::Test, protected ZYR::TestSupport::PrivateFileTree {
  protected:
   void SetUp() override {
     CreateFileTree("zyr-net", "nettest");
     ZYR::SetErrorMode(1);
     ZYR::TestSupport::CaptureReports();
+    ZYR::SetWarningCallback([](const char* text) {
+      std::lock_guard<std::mutex> guard(WarningsLock());
+      Warnings().push_back(text);
+    });
   }
   void TearDown() override {
     ZYR::TestSupport::StopCapturingReports();

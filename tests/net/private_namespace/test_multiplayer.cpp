@@ -54,14 +54,23 @@ TEST_F(MultiplayerTest, HostAndMemberShareVariablesAndMessagesBothWays) {
   ZYR::GetNetworkClientFloat(host, 2, "score");
   EXPECT_EQ(TakeError(), "Tried to get a float value on a network variable that is not a float");
 
+  // A third member hears what bob says to everyone, relayed whole by the host.
+  const int third = ZYR::JoinNetworkByAddress("127.0.0.1", 46000, "carol");
+  ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkNumClients(member) == 3; }));
+  EXPECT_EQ(Take(ZYR::GetNetworkClientName(member, 3)), "carol");
   ZYR::SendNetworkMessage(member, 0, Message("to everyone", 1));
   ZYR::SendNetworkMessage(host, 2, Message("to bob", 2));
   ZYR::SendNetworkMessage(member, 2, Message("to myself", 3));  // freed, never delivered
-  int atHost = 0, atMember = 0;
+  int atHost = 0, atMember = 0, atThird = 0;
   ASSERT_TRUE(WaitFor([&] { return (atHost = ZYR::GetNetworkMessage(host)) != 0; }));
   ASSERT_TRUE(WaitFor([&] { return (atMember = ZYR::GetNetworkMessage(member)) != 0; }));
+  ASSERT_TRUE(WaitFor([&] { return (atThird = ZYR::GetNetworkMessage(third)) != 0; }));
   EXPECT_EQ(Take(ZYR::GetNetworkMessageString(atHost)), "to everyone");
   EXPECT_EQ(ZYR::GetNetworkMessageFromClient(atHost), 2);
+  EXPECT_EQ(Take(ZYR::GetNetworkMessageString(atThird)), "to everyone");
+  EXPECT_EQ(ZYR::GetNetworkMessageInteger(atThird), 1);
+  EXPECT_EQ(ZYR::GetNetworkMessageFromClient(atThird), 2);
+  ZYR::CloseNetwork(third);
   EXPECT_EQ(Take(ZYR::GetNetworkMessageString(atMember)), "to bob");
   EXPECT_EQ(ZYR::GetNetworkMessageInteger(atMember), 2);
   EXPECT_EQ(ZYR::GetNetworkMessageFromClient(atMember), 1);
@@ -73,6 +82,7 @@ TEST_F(MultiplayerTest, HostAndMemberShareVariablesAndMessagesBothWays) {
   EXPECT_EQ(ZYR::GetNetworkFirstClient(host), 0);
   EXPECT_EQ(TakeError(), "Failed to GetFirstClient(), GetNextClient() must be called until it returns 0 first.");
   EXPECT_EQ(ZYR::GetNetworkNextClient(host), 2);
+  EXPECT_EQ(ZYR::GetNetworkNextClient(host), 3);
   EXPECT_EQ(ZYR::GetNetworkNextClient(host), 0);
 
   ZYR::DeleteNetworkClient(host, 2);
@@ -81,7 +91,9 @@ TEST_F(MultiplayerTest, HostAndMemberShareVariablesAndMessagesBothWays) {
   ZYR::CloseNetwork(member);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
   ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkClientDisconnected(host, 2) == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkClientDisconnected(host, 3) == 1; }));
   ZYR::DeleteNetworkClient(host, 2);
+  ZYR::DeleteNetworkClient(host, 3);
   ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkNumClients(host) == 1; }));
   EXPECT_EQ(ZYR::GetNetworkClientDisconnected(host, 2), 1) << "an unknown client reads as disconnected";
   EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -121,18 +133,18 @@ TEST_F(MultiplayerTest, HostilePeersAreDroppedWithAWarningWhileOthersKeepBeingSe
   const Case cases[] = {
       {"oversized", "dropped: message of 100000 bytes is longer than a packet"},
       {"unknowncode", "dropped: unknown message code 99"},
-      {"stall", ""},  // cut off by the receive time-out
+      {"stall", "dropped: the connection ended in the middle of a message"},  // after the time-out
   };
   int value = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Warnings().clear();
+    const size_t before = WarningsNow().size();
     Peer python("mp_member.py", std::string("46002 hostile ") + c.mode);
     python.Line();
     EXPECT_EQ(python.Line(), R"({"end": "closed by host"})");
-    bool warned = false;
-    for (const std::string& w : Warnings()) warned |= w.find(c.warning) != std::string::npos;
-    EXPECT_TRUE(warned);
+    const std::vector<std::string> warnings = WarningsNow();
+    ASSERT_EQ(warnings.size(), before + 1) << warnings.back();
+    EXPECT_NE(warnings.back().find(c.warning), std::string::npos) << warnings.back();
     // The honest member still hears the host.
     ZYR::SetNetworkLocalInteger(host, "tick", ++value);
     ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkClientInteger(member, 1, "tick") == value; }));

@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
   # sound, music and video test files and their reference decodes
   sox lame vorbis-tools ffmpeg
+  # network tests configure the loopback of their private network namespace with ip
+  iproute2
 )
 
 case "${1:-all}" in

@@ -36,7 +36,8 @@ TEST_PACKAGES=(
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
   # sound, music and video test files and their reference decodes
   sox lame vorbis-tools ffmpeg
-  # HTTP tests: the test certificate authority, loopback up in a private namespace, the benchmark's peer
+  # HTTP and network tests: the test certificate authority, the loopback of a private network
+  # namespace configured with ip, the HTTP benchmark's peer
   openssl iproute2 curl
 )
 

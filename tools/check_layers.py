@@ -18,6 +18,7 @@ ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio", "engine/physics",
     "engine/http",
     "engine/3d/collision",
+    "engine/net",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -49,6 +50,9 @@ ALLOWED = {
     "engine/audio": ["engine/core", "engine/files", "engine/render", "platform"],
     # HTTP connections: requests on the platform's client, downloads into the write area.
     "engine/http": ["engine/core", "engine/files", "platform", "vm/memory"],
+    # Sockets, packets, broadcasts, file transfer and multiplayer sessions; received files go
+    # through the file layer's path rules.
+    "engine/net": ["engine/core", "engine/files", "platform", "vm/memory"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

@@ -34,4 +34,5 @@ std::span<const CommandInfo> MusicCommands();
 std::span<const CommandInfo> VideoCommands();
 std::span<const CommandInfo> HTTPCommands();
 std::span<const CommandInfo> Object3DCollisionCommands();
+std::span<const CommandInfo> NetworkCommands();
 }  // namespace ZYR

@@ -44,6 +44,7 @@ constexpr TableFn kTables[] = {
     &VideoCommands,
     &HTTPCommands,
     &Object3DCollisionCommands,
+    &NetworkCommands,
 };
 
 struct Table {

@@ -19,6 +19,7 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/net/net_commands.h"
 #include "engine/overlay/text_input_overlay.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/builtin_shaders.h"
@@ -89,6 +90,8 @@ constexpr Subsystem kSubsystems[] = {
     {"http",              nullptr,                &DeleteAllHTTPConnections, &DeleteAllHTTPConnections},
     // The last cast's results belong to the application that cast.
     {"object collision",  nullptr,                &collision::ResetObjectCollision, nullptr},
+    // Networks, broadcast listeners and messages belong to the application that made them.
+    {"network",           nullptr,                &ResetNetworking,          &ResetNetworking},
 };
 
 }  // namespace

@@ -37,6 +37,8 @@ bool MakeDirectory(const std::string& path);
 bool RemoveDirectory(const std::string& path);
 // Removes one file (never a folder).
 bool RemoveFile(const std::string& path);
+// Renames a file, replacing what is at `to` in one step (both on one file system).
+bool RenameFile(const std::string& from, const std::string& to);
 // Last-modified time in seconds since 1970 of an existing path.
 bool ModificationTime(const std::string& path, int64_t* seconds);
 

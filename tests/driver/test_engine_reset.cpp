@@ -30,6 +30,9 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/net/net_commands.h"
+#include "engine/net/network.h"
+#include "engine/net/network_message.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -106,6 +109,8 @@ class EngineResetTest : public ::testing::Test {
     LoadSound(1, "/reset.wav");
     LoadMusic(1, "/reset.ogg");  // music registers its name only
     SetHTTPHost(CreateHTTPConnection(), "127.0.0.1", 0);  // stores the host, sends nothing
+    CreateNetworkMessage();
+    JoinNetworkByAddress("127.0.0.1", 1, "reset");  // nobody listens there: registered all the same
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -121,6 +126,8 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
     ASSERT_GT(HTTPConnections().GetCount(), 0);
+    ASSERT_GT(NetworkMessages().GetCount(), 0);
+    ASSERT_GT(Networks().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -140,6 +147,8 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
     EXPECT_EQ(HTTPConnections().GetCount(), 0);
+    EXPECT_EQ(NetworkMessages().GetCount(), 0);
+    EXPECT_EQ(Networks().GetCount(), 0);
   }
 
   std::string home;

@@ -32,4 +32,5 @@ std::span<const CommandInfo> SensorCommands();
 std::span<const CommandInfo> SoundCommands();
 std::span<const CommandInfo> MusicCommands();
 std::span<const CommandInfo> VideoCommands();
+std::span<const CommandInfo> ParticleCommands();
 }  // namespace ZYR

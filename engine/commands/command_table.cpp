@@ -42,6 +42,7 @@ constexpr TableFn kTables[] = {
     &SoundCommands,
     &MusicCommands,
     &VideoCommands,
+    &ParticleCommands,
 };
 
 struct Table {

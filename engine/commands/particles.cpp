@@ -2,6 +2,7 @@
 // update step. Every command on an emitter reports a missing ID with its own text.
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "engine/commands/command_lists.h"
 #include "engine/core/report.h"
@@ -27,6 +28,20 @@ cParticleEmitter* Find(int id, const char* missing) {
   cParticleEmitter* e = ParticleEmitters().GetItem(id);
   if (!e) Error(Fmt(missing, id));
   return e;
+}
+
+// Calls `set` on the emitter, or reports `missing`.
+template <class... Params, class... Args>
+void Apply(int id, const char* missing, void (cParticleEmitter::*set)(Params...), Args... args) {
+  if (cParticleEmitter* e = Find(id, missing)) (e->*set)(args...);
+}
+
+// What `get` reads from the emitter (a flag as 0 or 1), or 0 after reporting `missing`.
+template <class T>
+auto Read(int id, const char* missing, T (cParticleEmitter::*get)() const) {
+  using Result = std::conditional_t<std::is_same_v<T, bool>, int, T>;
+  const cParticleEmitter* e = Find(id, missing);
+  return e ? static_cast<Result>((e->*get)()) : Result{};
 }
 
 void Create(uint32_t id, float x, float y) {
@@ -68,59 +83,58 @@ void DeleteParticles(int id) { DestroyParticlesByID(id); }
 // ---- Settings -------------------------------------------------------------------------------
 
 void SetParticlesPosition(int id, float x, float y) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d position, emitter does not exist")) e->SetPosition(x, y);
+  Apply(id, "Failed to set particle emitter %d position, emitter does not exist", &cParticleEmitter::SetPosition, x, y);
 }
 
 void SetParticlesDepth(int id, int depth) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d depth, emitter does not exist")) e->SetDepth(depth);
+  Apply(id, "Failed to set particle emitter %d depth, emitter does not exist", &cParticleEmitter::SetDepth, depth);
 }
 
 void SetParticlesFrequency(int id, float perSecond) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d frequency, emitter does not exist"))
-    e->SetFrequency(perSecond);
+  Apply(id, "Failed to set particle emitter %d frequency, emitter does not exist", &cParticleEmitter::SetFrequency,
+        perSecond);
 }
 
 void SetParticlesStartZone(int id, float x1, float y1, float x2, float y2) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d start zone, emitter does not exist"))
-    e->SetStartZone(x1, y1, x2, y2);
+  Apply(id, "Failed to set particle emitter %d start zone, emitter does not exist", &cParticleEmitter::SetStartZone,
+        x1, y1, x2, y2);
 }
 
 void SetParticlesDirection(int id, float x, float y) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d direction, emitter does not exist")) e->SetDirection(x, y);
+  Apply(id, "Failed to set particle emitter %d direction, emitter does not exist", &cParticleEmitter::SetDirection, x,
+        y);
 }
 
 void SetParticlesVelocityRange(int id, float speed1, float speed2) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d velocity range, emitter does not exist"))
-    e->SetVelocityRange(speed1, speed2);
+  Apply(id, "Failed to set particle emitter %d velocity range, emitter does not exist",
+        &cParticleEmitter::SetVelocityRange, speed1, speed2);
 }
 
 void SetParticlesAngle(int id, float degrees) {
-  auto* e = Find(id, "Failed to set particle emitter %d angle, emitter does not exist");
-  if (!e) return;
   if (!(degrees >= 0)) degrees = 0;
   if (degrees > 360) degrees = 360;
   // Divided first, so that 360 degrees gives exactly twice pi.
-  e->SetAngleRad(degrees / 180.0f * kPi);
+  SetParticlesAngleRad(id, degrees / 180.0f * kPi);
 }
 
 void SetParticlesAngleRad(int id, float radians) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d angle, emitter does not exist")) e->SetAngleRad(radians);
+  Apply(id, "Failed to set particle emitter %d angle, emitter does not exist", &cParticleEmitter::SetAngleRad, radians);
 }
 
 void SetParticlesSize(int id, float size) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d size, emitter does not exist")) e->SetSize(size);
+  Apply(id, "Failed to set particle emitter %d size, emitter does not exist", &cParticleEmitter::SetSize, size);
 }
 
 void SetParticlesLife(int id, float seconds) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d life, emitter does not exist")) e->SetLife(seconds);
+  Apply(id, "Failed to set particle emitter %d life, emitter does not exist", &cParticleEmitter::SetLife, seconds);
 }
 
 void SetParticlesMax(int id, int max) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d max, emitter does not exist")) e->SetMax(max);
+  Apply(id, "Failed to set particle emitter %d max, emitter does not exist", &cParticleEmitter::SetMax, max);
 }
 
 void ResetParticleCount(int id) {
-  if (auto* e = Find(id, "Failed to reset particle emitter %d count, emitter does not exist")) e->ResetCount();
+  Apply(id, "Failed to reset particle emitter %d count, emitter does not exist", &cParticleEmitter::ResetCount);
 }
 
 void SetParticlesImage(int id, int imageId) {
@@ -138,112 +152,106 @@ void SetParticlesImage(int id, int imageId) {
 }
 
 void SetParticlesVisible(int id, int flag) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d visibility, emitter does not exist"))
-    e->SetVisible(flag != 0);
+  Apply(id, "Failed to set particle emitter %d visibility, emitter does not exist", &cParticleEmitter::SetVisible,
+        flag != 0);
 }
 
 void SetParticlesActive(int id, int flag) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d active, emitter does not exist")) e->SetActive(flag != 0);
+  Apply(id, "Failed to set particle emitter %d active, emitter does not exist", &cParticleEmitter::SetActive, flag != 0);
 }
 
 void SetParticlesColorInterpolation(int id, int flag) {
-  if (auto* e = Find(id, "Failed to set particle emitter %d color interpolation, emitter does not exist"))
-    e->SetColorInterpolation(flag != 0);
+  Apply(id, "Failed to set particle emitter %d color interpolation, emitter does not exist",
+        &cParticleEmitter::SetColorInterpolation, flag != 0);
 }
 
 // ---- Queries --------------------------------------------------------------------------------
 
 float GetParticlesX(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d X, emitter does not exist");
-  return e ? e->GetX() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d X, emitter does not exist", &cParticleEmitter::GetX);
 }
 
 float GetParticlesY(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d Y, emitter does not exist");
-  return e ? e->GetY() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d Y, emitter does not exist", &cParticleEmitter::GetY);
 }
 
 int GetParticlesDepth(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d depth, emitter does not exist");
-  return e ? e->GetDepth() : 0;
+  return Read(id, "Failed to get particle emitter %d depth, emitter does not exist", &cParticleEmitter::GetDepth);
 }
 
 int GetParticlesVisible(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d visibility, emitter does not exist");
-  return e && e->GetVisible() ? 1 : 0;
+  return Read(id, "Failed to get particle emitter %d visibility, emitter does not exist", &cParticleEmitter::GetVisible);
 }
 
 int GetParticlesActive(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d active, emitter does not exist");
-  return e && e->GetActive() ? 1 : 0;
+  return Read(id, "Failed to get particle emitter %d active, emitter does not exist", &cParticleEmitter::GetActive);
 }
 
 float GetParticlesFrequency(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d frequency, emitter does not exist");
-  return e ? e->GetFrequency() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d frequency, emitter does not exist",
+              &cParticleEmitter::GetFrequency);
 }
 
 float GetParticlesDirectionX(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d direction X, emitter does not exist");
-  return e ? e->GetDirectionX() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d direction X, emitter does not exist",
+              &cParticleEmitter::GetDirectionX);
 }
 
 float GetParticlesDirectionY(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d direction Y, emitter does not exist");
-  return e ? e->GetDirectionY() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d direction Y, emitter does not exist",
+              &cParticleEmitter::GetDirectionY);
 }
 
 float GetParticlesAngle(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d angle, emitter does not exist");
-  return e ? e->GetAngleRad() / kPi * 180.0f : 0.0f;
+  return Read(id, "Failed to get particle emitter %d angle, emitter does not exist", &cParticleEmitter::GetAngleRad) /
+         kPi * 180.0f;
 }
 
 float GetParticlesAngleRad(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d angle (in radians), emitter does not exist");
-  return e ? e->GetAngleRad() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d angle (in radians), emitter does not exist",
+              &cParticleEmitter::GetAngleRad);
 }
 
 float GetParticlesSize(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d size, emitter does not exist");
-  return e ? e->GetSize() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d size, emitter does not exist", &cParticleEmitter::GetSize);
 }
 
 float GetParticlesLife(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d life, emitter does not exist");
-  return e ? e->GetLife() : 0.0f;
+  return Read(id, "Failed to get particle emitter %d life, emitter does not exist", &cParticleEmitter::GetLife);
 }
 
 int GetParticlesMaxReached(int id) {
-  auto* e = Find(id, "Failed to get particle emitter %d max reached, emitter does not exist");
-  return e && e->GetMaxReached() ? 1 : 0;
+  return Read(id, "Failed to get particle emitter %d max reached, emitter does not exist",
+              &cParticleEmitter::GetMaxReached);
 }
 
 // ---- Forces, colours, screen, update ----------------------------------------------------------
 
 void AddParticlesForce(int id, float start, float end, float x, float y) {
-  if (auto* e = Find(id, "Failed to add particle emitter %d force, emitter does not exist")) e->AddForce(start, end, x, y);
+  Apply(id, "Failed to add particle emitter %d force, emitter does not exist", &cParticleEmitter::AddForce, start, end,
+        x, y);
 }
 
 void ClearParticlesForces(int id) {
-  if (auto* e = Find(id, "Failed to clear particle emitter %d forces, emitter does not exist")) e->ClearForces();
+  Apply(id, "Failed to clear particle emitter %d forces, emitter does not exist", &cParticleEmitter::ClearForces);
 }
 
 void AddParticlesColorKeyFrame(int id, float time, int r, int g, int b, int a) {
-  if (auto* e = Find(id, "Failed to add particle emitter %d color, emitter does not exist"))
-    e->AddColorKey(time, r, g, b, a);
+  Apply(id, "Failed to add particle emitter %d color, emitter does not exist", &cParticleEmitter::AddColorKey, time, r,
+        g, b, a);
 }
 
 void ClearParticlesColors(int id) {
-  if (auto* e = Find(id, "Failed to clear particle emitter %d colors, emitter does not exist")) e->ClearColorKeys();
+  Apply(id, "Failed to clear particle emitter %d colors, emitter does not exist", &cParticleEmitter::ClearColorKeys);
 }
 
 void FixParticlesToScreen(int id, int flag) {
-  if (auto* e = Find(id, "Failed to fix particle emitter %d to screen, emitter does not exist"))
-    e->SetFixedToScreen(flag != 0);
+  Apply(id, "Failed to fix particle emitter %d to screen, emitter does not exist", &cParticleEmitter::SetFixedToScreen,
+        flag != 0);
 }
 
 void UpdateParticles(int id, float seconds) {
-  if (auto* e = Find(id, "Failed to update particle emitter %d, emitter does not exist")) e->Update(seconds);
+  Apply(id, "Failed to update particle emitter %d, emitter does not exist", &cParticleEmitter::Update, seconds);
 }
 
 namespace {

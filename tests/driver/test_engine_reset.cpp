@@ -27,6 +27,8 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/particles/particle_commands.h"
+#include "engine/particles/particles.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -102,6 +104,9 @@ class EngineResetTest : public ::testing::Test {
     CloseFile(wav);
     LoadSound(1, "/reset.wav");
     LoadMusic(1, "/reset.ogg");  // music registers its name only
+    // An emitter textured with the image, with particles alive.
+    SetParticlesImage(CreateParticles(10.0f, 10.0f), image);
+    UpdateAllParticles(1);
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -116,6 +121,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
+    ASSERT_GT(ParticleEmitters().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -134,6 +140,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
+    EXPECT_EQ(ParticleEmitters().GetCount(), 0);
   }
 
   std::string home;

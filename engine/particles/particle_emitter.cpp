@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/random.h"
 #include "engine/render/display_state.h"
@@ -22,6 +27,38 @@ float Bound(float v, float lo, float hi) {
 }
 
 uint8_t Channel(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+// out[c] = floor(f * a[c] + (1 - f) * b[c]) for the four channels. The blend of two levels in
+// 0..255 is never negative, so truncation is the floor. With SSE2 the four lanes are computed
+// at once with the same single-precision operations (multiply, multiply, add, truncate) as the
+// scalar form, so both give the same bytes.
+void BlendChannels(float f, const float a[4], const float b[4], uint8_t out[4]) {
+  const float g = 1.0f - f;
+#if defined(__SSE2__)
+  const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(f), _mm_loadu_ps(a)), _mm_mul_ps(_mm_set1_ps(g), _mm_loadu_ps(b)));
+  const __m128i whole = _mm_cvttps_epi32(mixed);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), _mm_setzero_si128());
+  const int packed = _mm_cvtsi128_si32(bytes);
+  std::memcpy(out, &packed, 4);
+#else
+  for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(static_cast<int>(f * a[c] + g * b[c]));
+#endif
+}
+
+// A particle's colour at its age from the keys by rising time: prev is the key with the greatest
+// time <= age, next the one with the smallest time > age. Interpolated: blended between the two
+// when both exist, else unchanged; not interpolated: prev's colour when there is one.
+inline void ColourAtAge(const cParticleColorKey* keys, size_t count, bool interpolate, cParticle& p) {
+  size_t i = 0;
+  while (i < count && keys[i].time <= p.age) ++i;
+  const cParticleColorKey* prev = i > 0 ? &keys[i - 1] : nullptr;
+  const cParticleColorKey* next = i < count ? &keys[i] : nullptr;
+  if (interpolate) {
+    if (prev && next) BlendChannels((p.age - prev->time) / (next->time - prev->time), next->level, prev->level, p.color);
+  } else if (prev) {
+    std::copy_n(prev->color, 4, p.color);
+  }
+}
 
 // A fresh value of the engine's generator scaled to 0..1.
 float Fraction() { return static_cast<float>(Random::Next()) / 65535.0f; }
@@ -119,7 +156,15 @@ void cParticleEmitter::AddForce(float start, float end, float fx, float fy) {
 void cParticleEmitter::AddColorKey(float time, int r, int g, int b, int a) {
   if (!(time >= 0)) time = 0;
   // Channels below 0 are limited too: stored as bytes they would otherwise wrap to bright values.
-  colorKeys.insert(colorKeys.begin(), cParticleColorKey{time, {Channel(r), Channel(g), Channel(b), Channel(a)}});
+  cParticleColorKey key{time, {Channel(r), Channel(g), Channel(b), Channel(a)}, {}};
+  for (int c = 0; c < 4; ++c) key.level[c] = key.color[c];
+  colorKeys.insert(colorKeys.begin(), key);
+  keysChanged = true;
+}
+
+void cParticleEmitter::ClearColorKeys() {
+  colorKeys.clear();
+  keysChanged = true;
 }
 
 // ---- Sprite manager -------------------------------------------------------------------------
@@ -156,33 +201,23 @@ uint32_t cParticleEmitter::AliveCount() const {
 
 // ---- Update ---------------------------------------------------------------------------------
 
-void cParticleEmitter::StartColor(uint8_t out[4]) const {
-  const cParticleColorKey* first = nullptr;
+void cParticleEmitter::SortColorKeys() {
+  keysByTime.clear();
   for (const cParticleColorKey& k : colorKeys)
-    if (k.time < kKeyTimeLimit && (!first || k.time < first->time)) first = &k;
-  const uint8_t white[4] = {255, 255, 255, 255};
-  std::copy_n(first ? first->color : white, 4, out);
+    if (k.time < kKeyTimeLimit) keysByTime.push_back(k);
+  // Stable: at one time the newest stays first, and only it is kept.
+  std::stable_sort(keysByTime.begin(), keysByTime.end(),
+                   [](const cParticleColorKey& a, const cParticleColorKey& b) { return a.time < b.time; });
+  keysByTime.erase(std::unique(keysByTime.begin(), keysByTime.end(),
+                               [](const cParticleColorKey& a, const cParticleColorKey& b) { return a.time == b.time; }),
+                   keysByTime.end());
+  keysChanged = false;
 }
 
-void cParticleEmitter::UpdateColor(cParticle& p) const {
-  const cParticleColorKey* prev = nullptr;  // greatest time <= age
-  const cParticleColorKey* next = nullptr;  // smallest time > age
-  for (const cParticleColorKey& k : colorKeys) {
-    if (!(k.time < kKeyTimeLimit)) continue;
-    if (k.time <= p.age) {
-      if (!prev || k.time > prev->time) prev = &k;
-    } else if (!next || k.time < next->time) {
-      next = &k;
-    }
-  }
-  if (interpolate) {
-    if (!prev || !next || !(next->time > prev->time)) return;
-    const float f = (p.age - prev->time) / (next->time - prev->time);
-    for (int c = 0; c < 4; ++c)
-      p.color[c] = static_cast<uint8_t>(std::floor(f * next->color[c] + (1.0f - f) * prev->color[c]));
-  } else if (prev) {
-    std::copy_n(prev->color, 4, p.color);
-  }
+void cParticleEmitter::StartColor(uint8_t out[4]) const {
+  // The key with the smallest time, or white.
+  const uint8_t white[4] = {255, 255, 255, 255};
+  std::copy_n(keysByTime.empty() ? white : keysByTime.front().color, 4, out);
 }
 
 void cParticleEmitter::Emit() {
@@ -218,6 +253,7 @@ void cParticleEmitter::Emit() {
 
 void cParticleEmitter::Update(float t) {
   if (!active || !(t > 0)) return;
+  if (keysChanged) SortColorKeys();
   if (max < 0 || emitted < max) accumulator += t * frequency;
 
   // One step emits at most what the ring holds (more would only overwrite particles of this
@@ -232,23 +268,32 @@ void cParticleEmitter::Update(float t) {
   if (accumulator >= 1) accumulator -= std::floor(accumulator);
   if (!std::isfinite(accumulator)) accumulator = 0;
 
-  anyAlive = false;
+  // Settings read into locals: the particles' floats could otherwise alias them and be reloaded
+  // for every particle.
+  const float lifetime = life;
+  const cParticleForce* const forceBegin = forces.data();
+  const cParticleForce* const forceEnd = forceBegin + forces.size();
+  const cParticleColorKey* const keys = keysByTime.data();
+  const size_t keyCount = keysByTime.size();
+  const bool blend = interpolate;
+  bool alive = false;
   for (cParticle& p : particles) {
     if (!p.alive) continue;
-    anyAlive = true;
+    alive = true;
     p.age += t;
     // A particle past its life still takes this whole step.
-    if (p.age > life) p.alive = false;
-    for (const cParticleForce& f : forces) {
-      if (f.start <= p.age && p.age < f.end) {
-        p.vx += t * f.x;
-        p.vy += t * f.y;
+    if (p.age > lifetime) p.alive = false;
+    for (const cParticleForce* f = forceBegin; f != forceEnd; ++f) {
+      if (f->start <= p.age && p.age < f->end) {
+        p.vx += t * f->x;
+        p.vy += t * f->y;
       }
     }
-    if (!colorKeys.empty()) UpdateColor(p);
+    if (keyCount > 0) ColourAtAge(keys, keyCount, blend, p);
     p.x += t * p.vx;
     p.y += t * p.vy;
   }
+  anyAlive = alive;
 }
 
 }  // namespace ZYR

@@ -16,7 +16,8 @@
 //   image and lets go of it when the image is destroyed.
 // - The emitter is in its sprite manager's lists exactly while it has a manager and a depth
 //   above 0.
-// - Forces and colour keys are kept newest first (the order they are searched in).
+// - Forces and colour keys are kept newest first; of colour keys at the same time the newest
+//   is the one used.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -44,6 +45,7 @@ struct cParticleForce {
 struct cParticleColorKey {
   float time;  // particle age in seconds
   uint8_t color[4];
+  float level[4];  // the same channels as floats, for blending without a conversion per particle
 };
 
 class cParticleEmitter final : public cSpriteMgrItem, public cImageUser {
@@ -110,7 +112,7 @@ class cParticleEmitter final : public cSpriteMgrItem, public cImageUser {
   void ClearForces() { forces.clear(); }
   // Channels limited to 0..255, a negative time counts as 0.
   void AddColorKey(float time, int r, int g, int b, int a);
-  void ClearColorKeys() { colorKeys.clear(); }
+  void ClearColorKeys();
 
   // ---- Sprite manager -----------------------------------------------------------------------
   void SetSpriteManager(cSpriteMgr* manager);
@@ -148,8 +150,8 @@ class cParticleEmitter final : public cSpriteMgrItem, public cImageUser {
  private:
   void GrowSlots();
   void Emit();
+  void SortColorKeys();
   void StartColor(uint8_t out[4]) const;
-  void UpdateColor(cParticle& p) const;
   uint32_t WriteQuads(uint32_t& slot, uint32_t end, uint32_t quad, uint32_t room);
 
   uint32_t id;
@@ -176,6 +178,11 @@ class cParticleEmitter final : public cSpriteMgrItem, public cImageUser {
   std::vector<cParticle> particles;
   std::vector<cParticleForce> forces;       // newest first
   std::vector<cParticleColorKey> colorKeys;  // newest first
+  // The keys that can be chosen, by rising time: those below kKeyTimeLimit, and of several keys
+  // at one time only the newest (the one the newest-first search finds). Rebuilt on the next
+  // update after a change.
+  std::vector<cParticleColorKey> keysByTime;
+  bool keysChanged = false;
   QuadBatch batch;
   bool depthChanged = false;
   bool fixedToScreen = false;

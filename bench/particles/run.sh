@@ -51,6 +51,7 @@ export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/inner.sh" "$tmp" "$root" "$frames" "$warmup" "$rounds"
 
 echo "renderer: $(grep -m1 '^renderer:' "$tmp/out/love.log" | cut -d' ' -f2- || true)"
+echo "LOVE $(grep -m1 '^window:' "$tmp/out/love.log" || true)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (figures taken under that load)"
 python3 - "$tmp/out" "$rounds" <<'PY'
 import os, statistics, sys

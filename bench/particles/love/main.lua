@@ -9,6 +9,9 @@ local systems = {}
 
 function love.load(args)
   frames, warm, outfile = tonumber(args[1]), tonumber(args[2]), args[3]
+  -- The player's window: 1024x768, no vertical sync.
+  love.window.setMode(1024, 768, {vsync = 0})
+  love.window.setTitle("particles")
   local data = love.image.newImageData(8, 8)
   data:mapPixel(function() return 1, 1, 1, 1 end)
   local image = love.graphics.newImage(data)
@@ -29,6 +32,7 @@ function love.load(args)
   end
   local name, version, vendor, device = love.graphics.getRendererInfo()
   print("renderer: " .. name .. " " .. version .. " / " .. vendor .. " / " .. device)
+  print("window: " .. love.graphics.getWidth() .. "x" .. love.graphics.getHeight())
 end
 
 function love.run()

@@ -19,6 +19,7 @@ ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/http",
     "engine/3d/collision",
     "engine/net",
+    "engine/particles",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -53,6 +54,8 @@ ALLOWED = {
     # Sockets, packets, broadcasts, file transfer and multiplayer sessions; received files go
     # through the file layer's path rules.
     "engine/net": ["engine/core", "engine/files", "platform", "vm/memory"],
+    # Particle emitters: drawn with sprites by the sprite manager, textured with images.
+    "engine/particles": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

@@ -35,4 +35,5 @@ std::span<const CommandInfo> VideoCommands();
 std::span<const CommandInfo> HTTPCommands();
 std::span<const CommandInfo> Object3DCollisionCommands();
 std::span<const CommandInfo> NetworkCommands();
+std::span<const CommandInfo> ParticleCommands();
 }  // namespace ZYR

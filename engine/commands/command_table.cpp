@@ -45,6 +45,7 @@ constexpr TableFn kTables[] = {
     &HTTPCommands,
     &Object3DCollisionCommands,
     &NetworkCommands,
+    &ParticleCommands,
 };
 
 struct Table {

@@ -13,6 +13,7 @@
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/overlay/text_input_overlay.h"
+#include "engine/particles/particles.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
@@ -102,6 +103,7 @@ void UpdateSprites(float time) {
 }
 void UpdateParticles(float time) {
   // Particles: advance every emitter.
+  UpdateAllParticles(time);
 }
 void UpdateTexts(float time) {
   // Text: advance every text.
@@ -114,6 +116,7 @@ void Update3DScene(float time) {
 int DrawBackItems(float global3DDepth) {
   // Sprite manager back lists, then emitters and texts outside it deeper than global3DDepth.
   int drawn = SpriteMgr().DrawBack();
+  drawn += DrawParticlesOutsideManager(true, global3DDepth);
   drawn += DrawTextsOutsideManager(true, global3DDepth);
   return drawn;
 }
@@ -128,6 +131,7 @@ void RemoveSplashSprite() {
 int DrawFrontItems(float global3DDepth) {
   // Sprite manager front lists, then emitters and texts outside it at or above global3DDepth.
   int drawn = SpriteMgr().DrawFront();
+  drawn += DrawParticlesOutsideManager(false, global3DDepth);
   drawn += DrawTextsOutsideManager(false, global3DDepth);
   return drawn;
 }

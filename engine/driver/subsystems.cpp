@@ -20,6 +20,7 @@
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/net/net_commands.h"
+#include "engine/particles/particles.h"
 #include "engine/overlay/text_input_overlay.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/builtin_shaders.h"
@@ -68,6 +69,8 @@ constexpr Subsystem kSubsystems[] = {
     // The overlay's text lets go of its font before the text system releases the fonts.
     {"text input overlay", nullptr,               nullptr,                   &ReleaseTextInputOverlay},
     {"text",              &CreatePrintText,       &ResetTexts,               &ReleaseTexts},
+    // Emitters leave the sprite manager and let go of their images before either goes.
+    {"particles",         nullptr,                &ResetParticles,           &ResetParticles},
     {"sprite",            nullptr,                &ResetSprites,             &ResetSprites},
     // A new world (every body, joint and force gone, default settings) once sprites let go.
     {"physics",           nullptr,                &CreatePhysicsWorld,       &DestroyPhysicsWorld},

@@ -93,6 +93,11 @@ void QuadBatch::Draw(cShader* shader, uint32_t quads) {
   quads = std::min(quads, bufferQuads);
   if (quads == 0 || !gl::Ready()) return;
   Renderer::BindVertexBuffer(vertexBuffer);
+  // Fresh storage for every draw: overwriting storage that an earlier draw still reads (the
+  // previous batch of this frame, or last frame's not yet rasterized) makes the driver wait for
+  // that draw to finish; with new storage it keeps the old until the draw is done.
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferQuads * (kPositionBytes + kUVBytes + kColourBytes)),
+                 nullptr, GL_STREAM_DRAW);
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * kPositionBytes), positions.data());
   gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bufferQuads * kPositionBytes),
                     static_cast<GLsizeiptr>(quads * kUVBytes), uvs.data());

@@ -1,10 +1,11 @@
-// Batches of textured quads, as the sprite manager and texts draw them: per quad 4 corners
+// Batches of textured quads, as the sprite manager, texts and particle emitters draw them: per quad 4 corners
 // (position x, y, z; texture u, v; colour bytes) and the 6 indices of its two triangles.
 //
 // The corners are written into arrays in memory (one block per attribute, as cSprite::GetCorners
 // writes them); each draw copies the quads it uses into one vertex buffer object of the
-// batch's own and draws them with a static index buffer made when the batch grows. Nothing is
-// allocated per draw, and a draw only sends data: no state is read back from OpenGL.
+// batch's own (its storage renewed first, so no draw waits for an earlier one to finish) and
+// draws them with a static index buffer made when the batch grows. Nothing is allocated in our
+// memory per draw, and a draw only sends data: no state is read back from OpenGL.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -33,6 +33,8 @@
 #include "engine/net/net_commands.h"
 #include "engine/net/network.h"
 #include "engine/net/network_message.h"
+#include "engine/particles/particle_commands.h"
+#include "engine/particles/particles.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -111,6 +113,9 @@ class EngineResetTest : public ::testing::Test {
     SetHTTPHost(CreateHTTPConnection(), "127.0.0.1", 0);  // stores the host, sends nothing
     CreateNetworkMessage();
     JoinNetworkByAddress("127.0.0.1", 1, "reset");  // nobody listens there: registered all the same
+    // An emitter textured with the image, with particles alive.
+    SetParticlesImage(CreateParticles(10.0f, 10.0f), image);
+    UpdateAllParticles(1);
 
     ASSERT_GT(Images().GetCount(), 0);
     ASSERT_GT(Sprites().GetCount(), 0);
@@ -128,6 +133,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(HTTPConnections().GetCount(), 0);
     ASSERT_GT(NetworkMessages().GetCount(), 0);
     ASSERT_GT(Networks().GetCount(), 0);
+    ASSERT_GT(ParticleEmitters().GetCount(), 0);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -149,6 +155,7 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(HTTPConnections().GetCount(), 0);
     EXPECT_EQ(NetworkMessages().GetCount(), 0);
     EXPECT_EQ(Networks().GetCount(), 0);
+    EXPECT_EQ(ParticleEmitters().GetCount(), 0);
   }
 
   std::string home;

@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   python3 zip unzip zbar-tools qrencode libjpeg-turbo-progs netpbm
   # sound, music and video test files and their reference decodes
   sox lame vorbis-tools ffmpeg
+  # the stock physics library, built into a separate oracle process by the physics tests
+  libbox2d-dev
 )
 
 case "${1:-all}" in

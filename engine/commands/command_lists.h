@@ -32,4 +32,8 @@ std::span<const CommandInfo> SensorCommands();
 std::span<const CommandInfo> SoundCommands();
 std::span<const CommandInfo> MusicCommands();
 std::span<const CommandInfo> VideoCommands();
+std::span<const CommandInfo> PhysicsJointCommands();
+std::span<const CommandInfo> PhysicsQueryCommands();
+std::span<const CommandInfo> SpriteAnimationCommands();
+std::span<const CommandInfo> SpriteCollisionCommands();
 }  // namespace ZYR

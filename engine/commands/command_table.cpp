@@ -42,6 +42,10 @@ constexpr TableFn kTables[] = {
     &SoundCommands,
     &MusicCommands,
     &VideoCommands,
+    &PhysicsJointCommands,
+    &PhysicsQueryCommands,
+    &SpriteAnimationCommands,
+    &SpriteCollisionCommands,
 };
 
 struct Table {

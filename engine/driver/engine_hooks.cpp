@@ -13,6 +13,7 @@
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
 #include "engine/overlay/text_input_overlay.h"
+#include "engine/physics/debug_draw.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
@@ -141,6 +142,7 @@ void DrawPrintText() {
 }
 void DrawPhysicsDebug() {
   // Physics: shapes, joints and centres of mass when debug drawing is on.
+  ZYR::DrawPhysicsDebug();
 }
 void DrawMouseCursor() {
   // Video: the playing video over everything drawn so far (the pointer stays above it).

@@ -288,6 +288,17 @@ void SyncFromBodyHook(cSprite& s) {
   s.angle = std::atan2(q.s, q.c);
 }
 
+void ClonedHook(const cSprite& source, cSprite& clone) {
+  const b2Shape* main = MainShapeOf(source);
+  if (!main) return;
+  if (main->GetType() == b2Shape::e_circle) {
+    SetMainShape(clone, std::make_unique<b2CircleShape>(*static_cast<const b2CircleShape*>(main)));
+  } else if (main->GetType() == b2Shape::e_polygon) {
+    SetMainShape(clone, std::make_unique<b2PolygonShape>(*static_cast<const b2PolygonShape*>(main)));
+  }
+  clone.hitRadius = source.hitRadius;
+}
+
 void DestroyedHook(cSprite& s) {
   ForgetSpriteContactQueries(s);
   ForgetSpriteDistanceOf(s);
@@ -513,6 +524,7 @@ void InstallSpritePhysicsHooks() {
   hooks.destroyed = &DestroyedHook;
   hooks.scaled = &ScaledHook;
   hooks.flipped = &FlippedHook;
+  hooks.cloned = &ClonedHook;
   SetSpritePhysicsHooks(hooks);
 }
 

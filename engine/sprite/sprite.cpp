@@ -169,6 +169,7 @@ cSprite* cSprite::Clone(const cSprite& s) {
   c->shapeKind = s.shapeKind;
   c->shapeRadius = s.shapeRadius;
   c->shapePoints = s.shapePoints;
+  CallPhysics(physicsHooks.cloned, s, *c);
   return c;
 }
 

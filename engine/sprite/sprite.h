@@ -277,6 +277,8 @@ struct SpritePhysicsHooks {
   void (*scaled)(cSprite&, float rx, float ry, float sx, float sy) = nullptr;
   // The sprite was mirrored across the axes whose flags are set.
   void (*flipped)(cSprite&, bool horizontal, bool vertical) = nullptr;
+  // A clone was made of the sprite: it gets a copy of the source's shape (never its body).
+  void (*cloned)(const cSprite& source, cSprite& clone) = nullptr;
 };
 void SetSpritePhysicsHooks(const SpritePhysicsHooks& hooks);
 

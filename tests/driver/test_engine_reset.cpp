@@ -27,6 +27,7 @@
 #include "engine/image/memblock.h"
 #include "engine/input/input_state.h"
 #include "engine/input/text_input.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -78,6 +79,12 @@ class EngineResetTest : public ::testing::Test {
     CopyImage(image, 0, 0, 1, 1);
     SetSpritePhysicsOn(*Sprites().GetItem(CreateSprite(image)), 1);
     PhysicsForces().AddItem(new PhysicsForce, 1);
+    {
+      b2WeldJointDef weld;
+      weld.Initialize(PhysicsGroundBody(), Physics().World().GetBodyList(), b2Vec2(0, 0));
+      CreateRegisteredJoint(weld, 1);
+      PendingPulleyJoint() = PendingPulley{1, 2, 1, 0};
+    }
     SetTextDefaultFontImage(image);
     CreateText("reset");
     const int box = CreateEditBox();
@@ -116,6 +123,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
+    ASSERT_EQ(Joints().GetCount(), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -134,6 +142,8 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
+    EXPECT_EQ(Joints().GetCount(), 0);
+    EXPECT_TRUE(PendingPulleyJoint().Empty());
   }
 
   std::string home;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/image/image.h"
@@ -141,7 +142,7 @@ float Extent(const std::vector<b2Vec2>& points, float b2Vec2::*axis, bool high) 
 
 // A custom polygon right of the offset point: scaling stretches it with the sprite, flipping
 // mirrors it across the offset point; the body's fixture follows the main shape.
-TEST_F(PhysicsScene, ShapesFollowScaleAndFlip) {
+TEST_F(PhysicsScene, ShapesFollowScaleFlipAndClone) {
   cSprite& s = AddSprite(1, 50, 50, 1);
   const float triangle[] = {1, 0, 5, 0, 1, 4};
   SetSpriteShapePolygon(s, 3, triangle);
@@ -166,6 +167,13 @@ TEST_F(PhysicsScene, ShapesFollowScaleAndFlip) {
   const float built = MainShapeOf(round)->m_radius;
   round.SetScale(1, 3);
   EXPECT_NEAR(MainShapeOf(round)->m_radius, built * 3, 1e-5f);
+
+  // A clone takes a copy of the shape and no body.
+  std::unique_ptr<cSprite> copy(cSprite::Clone(s));
+  ASSERT_NE(MainShapeOf(*copy), nullptr);
+  EXPECT_NE(MainShapeOf(*copy), MainShapeOf(s));
+  EXPECT_EQ(PolygonPoints(MainShapeOf(*copy)).size(), PolygonPoints(MainShapeOf(s)).size());
+  EXPECT_EQ(BodyOf(*copy), nullptr);
 }
 
 TEST(OutlineCache, SameRectangleAndLimitReuseTheOutline) {

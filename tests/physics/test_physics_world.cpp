@@ -3,6 +3,7 @@
 // collision is off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -238,12 +239,15 @@ TEST(PhysicsWorld, JointsOnStaticAnchorsSolveInParallelAsSerially) {
   cPhysicsWorld parallel(b2Vec2(0, 10));
   parallel.SetThreads(4);
   BuildJointScene(parallel.World());
+  int mostIslands = 0;
   for (int step = 0; step < 1000; ++step) {
     serial.Step(kDt, 8, 3);
     parallel.Step(kDt, 8, 3);
     ASSERT_EQ(Snapshot(parallel.World()), Snapshot(serial.World())) << "step " << step;
+    mostIslands = std::max(mostIslands, parallel.IslandCount());
   }
-  EXPECT_GE(serial.IslandCount(), 6);
+  // Six separate machines (they fall asleep before the end).
+  EXPECT_GE(mostIslands, 6);
 }
 
 TEST(TempAllocator, BlocksGrowAndResetKeepsTheFirst) {

@@ -40,3 +40,9 @@ target_compile_options(zyr_box2d PRIVATE -O2 -ffp-contract=off -w)
 # Every file using the library gets the same contraction rule, so inline maths agrees bit for bit.
 target_compile_options(zyr_box2d INTERFACE -ffp-contract=off)
 set_target_properties(zyr_box2d PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The library reads a joint's type after running its destructor (b2Joint::Destroy, while the
+# memory is still its own, about to go back to its block allocator); the sanitizer's dynamic
+# type check stops on that, so it is off for the library's own files.
+if(ZYR_SANITIZE MATCHES "undefined")
+  target_compile_options(zyr_box2d PRIVATE -fno-sanitize=vptr)
+endif()

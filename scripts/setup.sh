@@ -39,6 +39,8 @@ TEST_PACKAGES=(
   # HTTP and network tests: the test certificate authority, the loopback of a private network
   # namespace configured with ip, the HTTP benchmark's peer
   openssl iproute2 curl
+  # the stock physics library, built into a separate oracle process by the physics tests
+  libbox2d-dev
 )
 
 case "${1:-all}" in

@@ -36,4 +36,8 @@ std::span<const CommandInfo> HTTPCommands();
 std::span<const CommandInfo> Object3DCollisionCommands();
 std::span<const CommandInfo> NetworkCommands();
 std::span<const CommandInfo> ParticleCommands();
+std::span<const CommandInfo> PhysicsJointCommands();
+std::span<const CommandInfo> PhysicsQueryCommands();
+std::span<const CommandInfo> SpriteAnimationCommands();
+std::span<const CommandInfo> SpriteCollisionCommands();
 }  // namespace ZYR

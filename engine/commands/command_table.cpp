@@ -46,6 +46,10 @@ constexpr TableFn kTables[] = {
     &Object3DCollisionCommands,
     &NetworkCommands,
     &ParticleCommands,
+    &PhysicsJointCommands,
+    &PhysicsQueryCommands,
+    &SpriteAnimationCommands,
+    &SpriteCollisionCommands,
 };
 
 struct Table {

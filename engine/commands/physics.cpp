@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/commands/command_lists.h"
+#include "engine/commands/physics_lookup.h"
 #include "engine/core/report.h"
 #include "engine/driver/frame_stats.h"
 #include "engine/physics/physics_system.h"
@@ -18,20 +19,8 @@ namespace ZYR {
 
 namespace {
 
-cSprite* FindSprite(int id) {
-  cSprite* s = Sprites().GetItem(id);
-  if (!s) Error("Sprite " + std::to_string(id) + " does not exist");
-  return s;
-}
-
-// The sprite's body, or null after reporting the missing sprite or body.
-b2Body* FindBody(int id) {
-  cSprite* s = FindSprite(id);
-  if (!s) return nullptr;
-  b2Body* body = BodyOf(*s);
-  if (!body) Error("Sprite " + std::to_string(id) + " is not setup for physics");
-  return body;
-}
+cSprite* FindSprite(int id) { return FindPhysicsSprite(id); }
+b2Body* FindBody(int id) { return FindSpriteBody(id); }
 
 // The body of an existing sprite, silently null when it has none.
 b2Body* BodyIfAny(int id) {
@@ -39,9 +28,7 @@ b2Body* BodyIfAny(int id) {
   return s ? BodyOf(*s) : nullptr;
 }
 
-bool Finite(const char* command, std::initializer_list<float> values) {
-  return PhysicsArgumentsFinite(command, values);
-}
+bool Finite(const char* command, std::initializer_list<float> values) { return PhysicsFinite(command, values); }
 
 b2Vec2 VectorToPhysics(float x, float y) { return ToPhysics(x, y); }
 

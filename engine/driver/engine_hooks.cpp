@@ -14,6 +14,7 @@
 #include "engine/input/text_input.h"
 #include "engine/overlay/text_input_overlay.h"
 #include "engine/particles/particles.h"
+#include "engine/physics/debug_draw.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/display_state.h"
 #include "engine/sprite/sprite.h"
@@ -145,6 +146,7 @@ void DrawPrintText() {
 }
 void DrawPhysicsDebug() {
   // Physics: shapes, joints and centres of mass when debug drawing is on.
+  ZYR::DrawPhysicsDebug();
 }
 void DrawMouseCursor() {
   // Video: the playing video over everything drawn so far (the pointer stays above it).

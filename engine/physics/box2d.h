@@ -9,6 +9,7 @@
 #endif
 
 #include <box2d/box2d.h>
+#include <box2d/b2_distance.h>  // the shape distance routine of the sprite queries
 
 static_assert(b2_maxPolygonVertices == 12, "physics polygons hold up to 12 vertices");
 static_assert(sizeof(b2BodyUserData) == sizeof(uintptr_t), "user data is one pointer-sized value");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/report.h"
 #include "engine/image/image.h"
@@ -139,6 +140,41 @@ std::vector<b2Vec2> BuildOutline(const std::vector<uint8_t>& grid, int columns, 
   return points;
 }
 
+namespace {
+
+// Each image's last outline. The cache is told when an image is destroyed, so an address
+// reused by a new image never finds the old outline.
+class OutlineCache final : public cImageUser {
+ public:
+  struct Entry {
+    float u0, v0, u1, v1;
+    int maxPoints;
+    std::vector<b2Vec2> points;
+  };
+
+  Entry* Find(const cImage& image) {
+    auto found = entries.find(&image);
+    return found == entries.end() ? nullptr : &found->second;
+  }
+  Entry& Store(cImage& image, Entry entry) {
+    image.AddUser(this);
+    return entries[&image] = std::move(entry);
+  }
+  void ImageDeleted(cImage* image) override { entries.erase(image); }
+
+  uint64_t built = 0;
+
+ private:
+  std::unordered_map<const cImage*, Entry> entries;
+};
+
+OutlineCache& Cache() {
+  static OutlineCache* cache = new OutlineCache;  // outlives every image, never destroyed
+  return *cache;
+}
+
+}  // namespace
+
 std::vector<b2Vec2> ImageOutline(const cImage& image, float uLeft, float vTop, float uRight, float vBottom,
                                  int maxPoints) {
   if (uLeft > uRight) std::swap(uLeft, uRight);
@@ -147,6 +183,11 @@ std::vector<b2Vec2> ImageOutline(const cImage& image, float uLeft, float vTop, f
   uRight = std::clamp(uRight, image.GetUMin(), image.GetUMax());
   vTop = std::clamp(vTop, image.GetVMin(), image.GetVMax());
   vBottom = std::clamp(vBottom, image.GetVMin(), image.GetVMax());
+  if (const OutlineCache::Entry* e = Cache().Find(image)) {
+    if (e->u0 == uLeft && e->v0 == vTop && e->u1 == uRight && e->v1 == vBottom && e->maxPoints == maxPoints) {
+      return e->points;
+    }
+  }
   // Texture coordinates span the root's texture, so they count its pixels.
   const float tw = static_cast<float>(image.GetTextureWidth());
   const float th = static_cast<float>(image.GetTextureHeight());
@@ -155,12 +196,19 @@ std::vector<b2Vec2> ImageOutline(const cImage& image, float uLeft, float vTop, f
   const int x1 = static_cast<int>(std::lround((uRight - image.GetUMin()) * tw));
   const int y1 = static_cast<int>(std::lround((vBottom - image.GetVMin()) * th));
   const int columns = x1 - x0, rows = y1 - y0;
-  if (columns <= 0 || rows <= 0) return {};
-  std::vector<uint8_t> grid(static_cast<size_t>(columns) * rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) grid[static_cast<size_t>(r) * columns + c] = image.GetAlphaBit(x0 + c, y0 + r) != 0;
+  std::vector<b2Vec2> points;
+  if (columns > 0 && rows > 0) {
+    std::vector<uint8_t> grid(static_cast<size_t>(columns) * rows);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) grid[static_cast<size_t>(r) * columns + c] = image.GetAlphaBit(x0 + c, y0 + r) != 0;
+    }
+    points = BuildOutline(grid, columns, rows, maxPoints);
   }
-  return BuildOutline(grid, columns, rows, maxPoints);
+  ++Cache().built;
+  // The cache joins the image's users, which changes the user list and not the picture.
+  return Cache().Store(const_cast<cImage&>(image), {uLeft, vTop, uRight, vBottom, maxPoints, std::move(points)}).points;
 }
+
+uint64_t OutlinesBuilt() { return Cache().built; }
 
 }  // namespace ZYR

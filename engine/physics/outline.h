@@ -16,8 +16,13 @@ class cImage;
 std::vector<b2Vec2> BuildOutline(const std::vector<uint8_t>& grid, int columns, int rows, int maxPoints);
 
 // The outline of the texture rectangle (uLeft, vTop)-(uRight, vBottom) of `image`, in pixels
-// from the rectangle's top-left; a pixel is solid when its alpha bit is set.
+// from the rectangle's top-left; a pixel is solid when its alpha bit is set. Each image keeps
+// its last outline, reused while the rectangle and the point limit stay the same (and dropped
+// with the image).
 std::vector<b2Vec2> ImageOutline(const cImage& image, float uLeft, float vTop, float uRight, float vBottom,
                                  int maxPoints);
+
+// How many outlines were built from pixels since start (the cache's misses).
+uint64_t OutlinesBuilt();
 
 }  // namespace ZYR

@@ -7,7 +7,11 @@
 #include <string>
 
 #include "engine/core/report.h"
+#include "engine/physics/contact_queries.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/ray_cast.h"
 #include "engine/physics/sprite_physics.h"
+#include "engine/physics/sprite_queries.h"
 #include "engine/render/display_state.h"
 
 namespace ZYR {
@@ -74,6 +78,11 @@ void DestroyPhysicsWorld() {
   }
   s.ground = nullptr;
   for (b2Body*& wall : s.walls) wall = nullptr;
+  // The world frees its joints and contacts without reporting them: forget them all first.
+  ClearJoints();
+  ForgetContactQueries();
+  ForgetSpriteDistance();
+  ResetRayCast();
   s.world.reset();
   s.steppedThisFrame = false;
 }
@@ -86,6 +95,8 @@ void CreatePhysicsWorld() {
   InstallSpritePhysicsHooks();
   s.world = std::make_unique<cPhysicsWorld>(b2Vec2(0, 10));
   s.world->World().SetAllowSleeping(true);
+  s.world->World().SetDestructionListener(&JointDestructionListener());
+  s.world->World().SetContactListener(&QueryContactListener());
   s.world->World().SetContinuousPhysics(true);
 }
 
@@ -156,6 +167,8 @@ void StepPhysics(float time) {
   PhysicsState& s = State();
   s.steppedThisFrame = true;
   cPhysicsWorld& world = Physics();
+  ForgetContactQueries();
+  ForgetSpriteDistance();
 
   cIDRegistry<PhysicsForce>& forces = PhysicsForces();
   for (PhysicsForce* force = forces.GetFirst(); force; force = forces.GetNext()) {

@@ -6,10 +6,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/report.h"
+#include "engine/physics/contact_queries.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/outline.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/sprite_queries.h"
 #include "engine/render/display_state.h"
 
 namespace ZYR {
@@ -186,7 +190,64 @@ float SafeOriginInertia(cSprite& s, float mass, b2Vec2 centre, float originInert
   return std::max(centreInertia, b2_epsilon) + mass * b2Dot(centre, centre);
 }
 
+// A shape's points scaled by (fx, fy), mirrored when a factor is negative (the order reversed
+// when exactly one is, to keep the winding), a circle's radius times `radiusFactor`. Null when
+// a polygon would lose its area: the caller keeps the shape it had.
+std::unique_ptr<b2Shape> TransformedShape(const b2Shape& shape, float fx, float fy, float radiusFactor) {
+  if (shape.GetType() == b2Shape::e_circle) {
+    auto circle = std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(shape));
+    circle->m_radius *= radiusFactor;
+    return circle;
+  }
+  if (shape.GetType() != b2Shape::e_polygon) return nullptr;
+  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+  b2Vec2 points[b2_maxPolygonVertices];
+  const int count = polygon.m_count;
+  for (int i = 0; i < count; ++i) points[i].Set(polygon.m_vertices[i].x * fx, polygon.m_vertices[i].y * fy);
+  if ((fx < 0) != (fy < 0)) std::reverse(points, points + count);
+  return PolygonShape(points, count, 0, false);
+}
+
+// Applies TransformedShape to the main shape and to every fixture, keeping each fixture's
+// values and the fixtures' order.
+void TransformSpriteShapes(cSprite& s, float fx, float fy, float mainRadius, float fixtureRadiusFactor) {
+  if (const b2Shape* main = MainShapeOf(s)) {
+    const float factor = main->GetType() == b2Shape::e_circle && main->m_radius > 0 ? mainRadius / main->m_radius : 1;
+    if (std::unique_ptr<b2Shape> changed = TransformedShape(*main, fx, fy, factor)) SetMainShape(s, std::move(changed));
+  }
+  if (b2Body* body = BodyOf(s)) {
+    std::vector<b2Fixture*> fixtures;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+    // The list runs newest first: rebuilding from its end keeps that order.
+    for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+      std::unique_ptr<b2Shape> changed = TransformedShape(*(*it)->GetShape(), fx, fy, fixtureRadiusFactor);
+      if (!changed) continue;
+      b2FixtureDef def;
+      CopyFixtureValues(*it, def);
+      def.shape = changed.get();
+      body->DestroyFixture(*it);
+      body->CreateFixture(&def);
+    }
+  }
+  RecomputeHitRadius(s);
+}
+
 // ---- hooks from the sprite object ----
+
+// Polygons scale with the sprite's size; a main circle becomes its radius at the last rebuild
+// times the larger scale factor, other circles follow the same change.
+void ScaledHook(cSprite& s, float rx, float ry, float sx, float sy) {
+  const b2Shape* main = MainShapeOf(s);
+  const float mainRadius = s.shapeRadius * std::max(sx, sy);
+  float circleFactor = std::max(rx, ry);
+  if (main && main->GetType() == b2Shape::e_circle && main->m_radius > 0) circleFactor = mainRadius / main->m_radius;
+  TransformSpriteShapes(s, rx, ry, mainRadius, circleFactor);
+}
+
+void FlippedHook(cSprite& s, bool horizontal, bool vertical) {
+  const b2Shape* main = MainShapeOf(s);
+  TransformSpriteShapes(s, horizontal ? -1.0f : 1.0f, vertical ? -1.0f : 1.0f, main ? main->m_radius : 0, 1.0f);
+}
 
 void RebuildShapeHook(cSprite& s, int kind) { SetSpriteShapeKind(s, kind); }
 
@@ -217,6 +278,7 @@ void RotatedHook(cSprite& s) {
 }
 
 void SyncFromBodyHook(cSprite& s) {
+  ForgetSpriteCollision(s);
   const b2Body* body = BodyOf(s);
   if (!body) return;
   const b2Vec2 p = body->GetPosition();
@@ -226,7 +288,20 @@ void SyncFromBodyHook(cSprite& s) {
   s.angle = std::atan2(q.s, q.c);
 }
 
+void ClonedHook(const cSprite& source, cSprite& clone) {
+  const b2Shape* main = MainShapeOf(source);
+  if (!main) return;
+  if (main->GetType() == b2Shape::e_circle) {
+    SetMainShape(clone, std::make_unique<b2CircleShape>(*static_cast<const b2CircleShape*>(main)));
+  } else if (main->GetType() == b2Shape::e_polygon) {
+    SetMainShape(clone, std::make_unique<b2PolygonShape>(*static_cast<const b2PolygonShape*>(main)));
+  }
+  clone.hitRadius = source.hitRadius;
+}
+
 void DestroyedHook(cSprite& s) {
+  ForgetSpriteContactQueries(s);
+  ForgetSpriteDistanceOf(s);
   DestroySpriteBody(s);
   DeleteMainShape(s);
 }
@@ -395,7 +470,12 @@ void SetSpritePhysicsOn(cSprite& s, int mode) {
 void DestroySpriteBody(cSprite& s) {
   b2Body* body = BodyOf(s);
   if (!body) return;
-  if (PhysicsWorldExists()) Physics().World().DestroyBody(body);
+  ForgetSpriteContactQueries(s);
+  if (PhysicsWorldExists()) {
+    // Gears on the body's joints would be left coupling freed joints: they go first.
+    ReleaseJointsOfBody(body);
+    Physics().World().DestroyBody(body);
+  }
   s.physicsBody = nullptr;
 }
 
@@ -442,6 +522,9 @@ void InstallSpritePhysicsHooks() {
   hooks.rotated = &RotatedHook;
   hooks.syncFromBody = &SyncFromBodyHook;
   hooks.destroyed = &DestroyedHook;
+  hooks.scaled = &ScaledHook;
+  hooks.flipped = &FlippedHook;
+  hooks.cloned = &ClonedHook;
   SetSpritePhysicsHooks(hooks);
 }
 

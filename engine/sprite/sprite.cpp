@@ -169,6 +169,7 @@ cSprite* cSprite::Clone(const cSprite& s) {
   c->shapeKind = s.shapeKind;
   c->shapeRadius = s.shapeRadius;
   c->shapePoints = s.shapePoints;
+  CallPhysics(physicsHooks.cloned, s, *c);
   return c;
 }
 
@@ -330,6 +331,9 @@ void cSprite::SetScale(float sx, float sy) {
   if (oldWidth > 0) offsetX *= width / oldWidth;
   if (oldHeight > 0) offsetY *= height / oldHeight;
   RecomputeBoundRadius();
+  if (shapeKind != 0 && oldWidth > 0 && oldHeight > 0) {
+    CallPhysics(physicsHooks.scaled, *this, width / oldWidth, height / oldHeight, sx, sy);
+  }
   RecomputeHitRadius();
 }
 
@@ -348,14 +352,16 @@ void cSprite::SetOffset(float ox, float oy) {
 
 void cSprite::SetFlip(int horizontal, int vertical) {
   const bool h = horizontal != 0, v = vertical != 0;
-  if (h != HasFlag(kFlipH)) {
+  const bool changeH = h != HasFlag(kFlipH), changeV = v != HasFlag(kFlipV);
+  if (changeH) {
     flags ^= kFlipH;
     offsetX = width - offsetX;
   }
-  if (v != HasFlag(kFlipV)) {
+  if (changeV) {
     flags ^= kFlipV;
     offsetY = height - offsetY;
   }
+  if (changeH || changeV) CallPhysics(physicsHooks.flipped, *this, changeH, changeV);
 }
 
 void cSprite::RecomputeBoundRadius() {
@@ -635,8 +641,7 @@ void cSprite::Draw() {
 
 void cSprite::Update(float time) {
   CallPhysics(physicsHooks.syncFromBody, *this);
-  // The frame advance is added by the animation code.
-  (void)time;
+  AdvanceAnimation(time);
 }
 
 // ---- Registry -----------------------------------------------------------------------------------

@@ -79,6 +79,21 @@ class cSprite final : public cImageUser {
   void SetOffset(float ox, float oy);
   void ClearFrames();
 
+  // ---- Animation (sprite_animation.cpp) ------------------------------------------------------
+  // Frames cut left to right, top to bottom from the image's region in root-texture pixels,
+  // at most `count`; reports an image too small for one frame and sizes of 0 or less.
+  void CutFrames(int frameWidth, int frameHeight, int count);
+  // Appends a frame showing all of `frameImg`; a sprite without image takes it.
+  void AddFrame(cImage* frameImg);
+  // fps of 0 or less counts as 0.001; frames are 1-based, 0 or out of range meaning the ends;
+  // a range whose last frame comes before its first plays backwards.
+  void Play(float fps, bool loop, int fromFrame, int toFrame);
+  void SetSpeed(float fps);
+  // Reports a sprite that was never played (and then plays at 60 frames a second).
+  void Resume();
+  // 1-based; reports a sprite without frames and a frame out of range (then clamps).
+  void SetFrame(int frame);
+
   // ---- Position, angle, depth ------------------------------------------------------------
   void SetPosition(float px, float py);          // top-left corner
   void SetPositionByOffset(float px, float py);  // offset point
@@ -218,6 +233,11 @@ class cSprite final : public cImageUser {
   void LeaveImageUsers(cImage* img);
   bool ImageInUseByFrames(const cImage* img) const;
   void RecomputeBoundRadius();
+  // Shows frame `index`: its image if it differs, and the size of a frame of another size.
+  void ShowFrame(int index, bool updateShape);
+  // Size derived again from the frame size (explicit dimensions kept), the scale re-applied.
+  void RederiveSizeFromFrame(bool updateShape);
+  void AdvanceAnimation(float time);
   void RecomputeHitRadius();
   void UseBuiltInShader();
   // Deletes the image this sprite loaded for itself, if any.
@@ -246,13 +266,19 @@ bool DepthSeparation();
 // What the physics subsystem does when a sprite changes (installed by it; empty without it):
 // rebuild the shape of a kind after a size or image change, move or turn the body after the
 // position and angle commands, copy the body's place into the sprite every frame, and destroy
-// the body and shape with the sprite.
+// the body and shape with the sprite, scale and mirror the shape with the sprite.
 struct SpritePhysicsHooks {
   void (*rebuildShape)(cSprite&, int kind) = nullptr;
   void (*moved)(cSprite&) = nullptr;
   void (*rotated)(cSprite&) = nullptr;
   void (*syncFromBody)(cSprite&) = nullptr;
   void (*destroyed)(cSprite&) = nullptr;
+  // The size was scaled by (rx, ry) from what it was; (sx, sy) is the new scale.
+  void (*scaled)(cSprite&, float rx, float ry, float sx, float sy) = nullptr;
+  // The sprite was mirrored across the axes whose flags are set.
+  void (*flipped)(cSprite&, bool horizontal, bool vertical) = nullptr;
+  // A clone was made of the sprite: it gets a copy of the source's shape (never its body).
+  void (*cloned)(const cSprite& source, cSprite& clone) = nullptr;
 };
 void SetSpritePhysicsHooks(const SpritePhysicsHooks& hooks);
 

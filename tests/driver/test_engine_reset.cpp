@@ -35,6 +35,7 @@
 #include "engine/net/network_message.h"
 #include "engine/particles/particle_commands.h"
 #include "engine/particles/particles.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/sprite_physics.h"
 #include "engine/render/shader_registry.h"
@@ -86,6 +87,12 @@ class EngineResetTest : public ::testing::Test {
     CopyImage(image, 0, 0, 1, 1);
     SetSpritePhysicsOn(*Sprites().GetItem(CreateSprite(image)), 1);
     PhysicsForces().AddItem(new PhysicsForce, 1);
+    {
+      b2WeldJointDef weld;
+      weld.Initialize(PhysicsGroundBody(), Physics().World().GetBodyList(), b2Vec2(0, 0));
+      CreateRegisteredJoint(weld, 1);
+      PendingPulleyJoint() = PendingPulley{1, 2, 1, 0};
+    }
     SetTextDefaultFontImage(image);
     CreateText("reset");
     const int box = CreateEditBox();
@@ -134,6 +141,7 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(NetworkMessages().GetCount(), 0);
     ASSERT_GT(Networks().GetCount(), 0);
     ASSERT_GT(ParticleEmitters().GetCount(), 0);
+    ASSERT_EQ(Joints().GetCount(), 1);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -156,6 +164,8 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(NetworkMessages().GetCount(), 0);
     EXPECT_EQ(Networks().GetCount(), 0);
     EXPECT_EQ(ParticleEmitters().GetCount(), 0);
+    EXPECT_EQ(Joints().GetCount(), 0);
+    EXPECT_TRUE(PendingPulleyJoint().Empty());
   }
 
   std::string home;

@@ -3,6 +3,7 @@
 // collision is off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -180,6 +181,73 @@ TEST(PhysicsWorld, SleepingWorldSolvesNoIslandAndStepsAllocateNothing) {
   ASSERT_FALSE(anyAwake());
   world.Step(kDt, 8, 3);
   EXPECT_EQ(world.IslandCount(), 0);
+}
+
+// Every joint kind hung on static anchors, gears among them (a gear also reads the static
+// bodies of the two joints it couples): 1000 steps with 4 workers equal the serial solve bit for
+// bit. Under ThreadSanitizer this is the scene that shows whether workers share any write.
+void BuildJointScene(b2World& w) {
+  for (int i = 0; i < 6; ++i) {
+    const float x = -30.0f + 12.0f * i;
+    b2Body* anchorA = AddBox(w, b2_staticBody, x, 0, 0.2f, 0.2f);
+    b2Body* anchorB = AddBox(w, b2_staticBody, x + 5, 0, 0.2f, 0.2f);
+    b2Body* wheelA = AddBox(w, b2_dynamicBody, x, 0, 1, 1);
+    b2Body* slider = AddBox(w, b2_dynamicBody, x + 5, 3, 0.5f, 0.5f);
+    b2RevoluteJointDef hinge;
+    hinge.Initialize(anchorA, wheelA, anchorA->GetPosition());
+    hinge.enableMotor = true;
+    hinge.motorSpeed = 1.0f + i;
+    hinge.maxMotorTorque = 100;
+    b2Joint* turn = w.CreateJoint(&hinge);
+    b2PrismaticJointDef rail;
+    rail.Initialize(anchorB, slider, slider->GetPosition(), b2Vec2(0, 1));
+    rail.enableLimit = true;
+    rail.lowerTranslation = -2;
+    rail.upperTranslation = 2;
+    b2Joint* slide = w.CreateJoint(&rail);
+    b2GearJointDef gear;
+    gear.bodyA = wheelA;
+    gear.bodyB = slider;
+    gear.joint1 = turn;
+    gear.joint2 = slide;
+    gear.ratio = 0.5f;
+    w.CreateJoint(&gear);
+    b2Body* car = AddBox(w, b2_dynamicBody, x, 8, 1, 0.3f);
+    b2Body* tyre = AddBox(w, b2_dynamicBody, x, 9, 0.4f, 0.4f);
+    b2WheelJointDef axle;
+    axle.Initialize(car, tyre, tyre->GetPosition(), b2Vec2(0, 1));
+    b2LinearStiffness(axle.stiffness, axle.damping, 2.0f, 0.7f, car, tyre);
+    w.CreateJoint(&axle);
+    b2PulleyJointDef pulley;
+    pulley.Initialize(car, wheelA, b2Vec2(x, 4), b2Vec2(x + 2, -4), car->GetPosition(), wheelA->GetPosition(), 1);
+    w.CreateJoint(&pulley);
+    b2MouseJointDef mouse;
+    mouse.bodyA = anchorB;
+    mouse.bodyB = tyre;
+    mouse.target = tyre->GetPosition() + b2Vec2(1, 0);
+    mouse.maxForce = 50;
+    b2LinearStiffness(mouse.stiffness, mouse.damping, 5.0f, 0.7f, anchorB, tyre);
+    w.CreateJoint(&mouse);
+  }
+  AddBox(w, b2_staticBody, 0, 20, 60, 1);
+}
+
+TEST(PhysicsWorld, JointsOnStaticAnchorsSolveInParallelAsSerially) {
+  cPhysicsWorld serial(b2Vec2(0, 10));
+  serial.SetThreads(0);
+  BuildJointScene(serial.World());
+  cPhysicsWorld parallel(b2Vec2(0, 10));
+  parallel.SetThreads(4);
+  BuildJointScene(parallel.World());
+  int mostIslands = 0;
+  for (int step = 0; step < 1000; ++step) {
+    serial.Step(kDt, 8, 3);
+    parallel.Step(kDt, 8, 3);
+    ASSERT_EQ(Snapshot(parallel.World()), Snapshot(serial.World())) << "step " << step;
+    mostIslands = std::max(mostIslands, parallel.IslandCount());
+  }
+  // Six separate machines (they fall asleep before the end).
+  EXPECT_GE(mostIslands, 6);
 }
 
 TEST(TempAllocator, BlocksGrowAndResetKeepsTheFirst) {

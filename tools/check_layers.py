@@ -16,6 +16,7 @@ import sys
 ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/render", "engine/files", "engine/input", "engine/image",
     "engine/sprite", "engine/text", "engine/camera", "engine/editbox", "engine/controls", "engine/overlay", "engine/audio", "engine/physics",
+    "engine/3d",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -45,6 +46,9 @@ ALLOWED = {
                         "engine/text", "platform"],
     # Sound effects, music and video; the video is drawn as a texture.
     "engine/audio": ["engine/core", "engine/files", "engine/render", "platform"],
+    # 3D objects, meshes, cameras and lights: drawn through the renderer with image textures,
+    # mesh files read under the file rules.
+    "engine/3d": ["engine/core", "engine/files", "engine/render", "engine/image", "platform"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

@@ -32,4 +32,6 @@ std::span<const CommandInfo> SensorCommands();
 std::span<const CommandInfo> SoundCommands();
 std::span<const CommandInfo> MusicCommands();
 std::span<const CommandInfo> VideoCommands();
+std::span<const CommandInfo> Object3DCommands();
+std::span<const CommandInfo> Scene3DCommands();
 }  // namespace ZYR

@@ -42,6 +42,8 @@ constexpr TableFn kTables[] = {
     &SoundCommands,
     &MusicCommands,
     &VideoCommands,
+    &Object3DCommands,
+    &Scene3DCommands,
 };
 
 struct Table {

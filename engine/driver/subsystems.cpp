@@ -3,6 +3,7 @@
 // images before the images go, and every texture goes while the context still exists.
 #include "engine/driver/subsystems.h"
 
+#include "engine/3d/object_manager.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/camera/image_capture.h"
 #include "engine/controls/controls.h"
@@ -83,6 +84,9 @@ constexpr Subsystem kSubsystems[] = {
     {"image compressor",  nullptr,                nullptr,                   &StopImageCompressor},
     // Sensors are found at graphics start and keep reporting until exit.
     {"sensors",           nullptr,                nullptr,                   &Platform::StopSensors},
+    // 3D objects, cameras and lights; the mesh buffers go while the context exists. Camera 1 is
+    // made at start by the frame's CreateDefaultCamera step and again at reset.
+    {"3d",                nullptr,                &Reset3D,                  &Release3D},
 };
 
 }  // namespace

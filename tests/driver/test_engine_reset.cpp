@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/3d/commands_3d.h"
+#include "engine/3d/object_manager.h"
+#include "engine/3d/scene.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sound.h"
 #include "engine/commands/render.h"
@@ -116,6 +119,13 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_EQ(GetSoundExists(1), 1);
     ASSERT_EQ(GetMusicExists(1), 1);
     ASSERT_GT(PhysicsForces().GetCount(), 0);
+    // 3D: an object and its instance, a second camera position, both kinds of light.
+    CreateObjectBox(1, 1, 1, 1);
+    InstanceObject(2, 1);
+    SetCameraPosition(1, 5, 5, 5);
+    CreatePointLight(1, 0, 0, 0, 10, 255, 255, 255);
+    CreateDirectionalLight(1, 0, -1, 0, 255, 255, 255);
+    ASSERT_EQ(Objects3D().GetCount(), 2);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -134,6 +144,10 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(GetSoundExists(1), 0);
     EXPECT_EQ(GetMusicExists(1), 0);
     EXPECT_EQ(PhysicsForces().GetCount(), 0);
+    EXPECT_EQ(Objects3D().GetCount(), 0);
+    EXPECT_TRUE(ObjectMgr().Opaque().empty());
+    EXPECT_EQ(PointLights().GetCount(), 0);
+    EXPECT_EQ(DirectionalLights().GetCount(), 0);
   }
 
   std::string home;
@@ -189,6 +203,10 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
   EXPECT_EQ(Physics().World().GetBodyCount(), 5);
   for (PhysicsWall wall : {PhysicsWall::Top, PhysicsWall::Left, PhysicsWall::Right, PhysicsWall::Bottom})
     EXPECT_TRUE(HasPhysicsWall(wall));
+
+  // Camera 1 is back at its start.
+  ASSERT_NE(Cameras().GetItem(1), nullptr);
+  EXPECT_EQ(Cameras().GetItem(1)->position.z, -20.0f);
 
   // The next application can make the same objects again.
   MakeOneOfEach();

@@ -48,6 +48,16 @@ Vertex Rim(float r, float theta, float y) {
 
 Vertex Centre(float y, float ny) { return {0, y, 0, 0, ny, 0, 0.5f, 0.5f}; }
 
+// A cap triangle at height y facing ny: the rim point at angle a, the centre, the rim point at
+// angle b (bottom caps), or the centre first (top caps).
+void CapTriangle(Vertex* t, float r, float a, float b, float y, float ny, bool centreFirst) {
+  const int c = centreFirst ? 0 : 1;
+  t[c] = Centre(y, ny);
+  t[c == 0 ? 1 : 0] = Rim(r, a, y);
+  t[2] = Rim(r, b, y);
+  t[c == 0 ? 1 : 0].ny = t[2].ny = ny;
+}
+
 }  // namespace
 
 void BuildBox(float w, float h, float d, MeshSource* out) {
@@ -134,13 +144,7 @@ std::string BuildCone(float h, float diameter, int n, MeshSource* out) {
       t[1 + e].nx = std::sin(a), t[1 + e].ny = slope, t[1 + e].nz = std::cos(a);
     }
   }
-  for (int k = 0; k < n; ++k) {
-    Vertex* t = &v[(n + k) * 3];
-    t[0] = Rim(r, theta(k), -h / 2);
-    t[1] = Centre(-h / 2, -1);
-    t[2] = Rim(r, theta(k + 1), -h / 2);
-    t[0].ny = t[2].ny = -1;
-  }
+  for (int k = 0; k < n; ++k) CapTriangle(&v[(n + k) * 3], r, theta(k), theta(k + 1), -h / 2, -1, false);
   NormaliseNormals(out, h < 0);
   return "";
 }
@@ -154,12 +158,7 @@ std::string BuildCylinder(float h, float diameter, int n, MeshSource* out) {
   auto theta = [&](int i) { return -kTwoPi * static_cast<float>(i % n) / static_cast<float>(n); };
   Vertex* v = Vertices(out);
   Vertex* t = v;
-  for (int i = 0; i < n; ++i, t += 3) {
-    t[0] = Centre(h / 2, s);
-    t[1] = Rim(r, theta(i), h / 2);
-    t[2] = Rim(r, theta(i + 1), h / 2);
-    t[1].ny = t[2].ny = s;
-  }
+  for (int i = 0; i < n; ++i, t += 3) CapTriangle(t, r, theta(i), theta(i + 1), h / 2, s, true);
   for (int k = 0; k < n; ++k, t += 6) {
     auto side = [&](int i, bool top) {
       const float a = theta(i);
@@ -174,12 +173,7 @@ std::string BuildCylinder(float h, float diameter, int n, MeshSource* out) {
     t[4] = side(k + 1, false);
     t[5] = side(k + 1, true);
   }
-  for (int k = 0; k < n; ++k, t += 3) {
-    t[0] = Rim(r, theta(k), -h / 2);
-    t[1] = Centre(-h / 2, -s);
-    t[2] = Rim(r, theta(k + 1), -h / 2);
-    t[0].ny = t[2].ny = -s;
-  }
+  for (int k = 0; k < n; ++k, t += 3) CapTriangle(t, r, theta(k), theta(k + 1), -h / 2, -s, false);
   NormaliseNormals(out, h < 0);
   return "";
 }

@@ -17,12 +17,6 @@ namespace ZYR {
 
 namespace {
 
-std::string Fmt(const char* pattern, int a) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
 // The object, or null after reporting `failure` + ID + " - object does not exist".
 cObject3D* Find(int id, const char* failure) {
   cObject3D* o = Objects3D().GetItem(id);
@@ -31,9 +25,9 @@ cObject3D* Find(int id, const char* failure) {
 }
 
 // The ID checks of every creation form with a chosen ID.
-bool IdUsable(int id, const char* failure, const char* zeroPattern = "Failed to create object %d, ID must be greater than 0") {
+bool IdUsable(int id, const char* failure, const char* zeroLead = "Failed to create object ") {
   if (id <= 0) {
-    Error(Fmt(zeroPattern, id));
+    Error(zeroLead + std::to_string(id) + ", ID must be greater than 0");
     return false;
   }
   if (Objects3D().GetItem(id)) {
@@ -43,10 +37,16 @@ bool IdUsable(int id, const char* failure, const char* zeroPattern = "Failed to 
   return true;
 }
 
-int FreeId(const char* noneMessage) {
+// Runs `create` with the next free ID; that ID when it made an object, else 0.
+template <class Create>
+int CreateWithFreeId(const char* noneMessage, Create create) {
   const int id = static_cast<int>(Objects3D().GetFreeID());
-  if (id == 0) Error(noneMessage);
-  return id;
+  if (id == 0) {
+    Error(noneMessage);
+    return 0;
+  }
+  create(id);
+  return Objects3D().GetItem(id) ? id : 0;
 }
 
 // Registers a new object holding `mesh` (when the mesh is refused the error is reported and the
@@ -92,10 +92,7 @@ void CreateObjectBox(int id, float w, float h, float d) {
   CreateWithMesh(id, std::move(m));
 }
 int CreateObjectBox(float w, float h, float d) {
-  const int id = FreeId("Failed to create box object - No free IDs found");
-  if (id == 0) return 0;
-  CreateObjectBox(id, w, h, d);
-  return Objects3D().GetItem(id) ? id : 0;
+  return CreateWithFreeId("Failed to create box object - No free IDs found", [&](int id) { CreateObjectBox(id, w, h, d); });
 }
 
 void CreateObjectSphere(int id, float diameter, int rows, int columns) {
@@ -105,10 +102,7 @@ void CreateObjectSphere(int id, float diameter, int rows, int columns) {
   CreatePrimitive(id, built, m);
 }
 int CreateObjectSphere(float diameter, int rows, int columns) {
-  const int id = FreeId("Failed to create sphere object - No free IDs found");
-  if (id == 0) return 0;
-  CreateObjectSphere(id, diameter, rows, columns);
-  return Objects3D().GetItem(id) ? id : 0;
+  return CreateWithFreeId("Failed to create sphere object - No free IDs found", [&](int id) { CreateObjectSphere(id, diameter, rows, columns); });
 }
 
 void CreateObjectCone(int id, float height, float diameter, int segments) {
@@ -118,10 +112,7 @@ void CreateObjectCone(int id, float height, float diameter, int segments) {
   CreatePrimitive(id, built, m);
 }
 int CreateObjectCone(float height, float diameter, int segments) {
-  const int id = FreeId("Failed to create cone object - No free IDs found");
-  if (id == 0) return 0;
-  CreateObjectCone(id, height, diameter, segments);
-  return Objects3D().GetItem(id) ? id : 0;
+  return CreateWithFreeId("Failed to create cone object - No free IDs found", [&](int id) { CreateObjectCone(id, height, diameter, segments); });
 }
 
 void CreateObjectCylinder(int id, float height, float diameter, int segments) {
@@ -131,10 +122,7 @@ void CreateObjectCylinder(int id, float height, float diameter, int segments) {
   CreatePrimitive(id, built, m);
 }
 int CreateObjectCylinder(float height, float diameter, int segments) {
-  const int id = FreeId("Failed to create cylinder object - No free IDs found");
-  if (id == 0) return 0;
-  CreateObjectCylinder(id, height, diameter, segments);
-  return Objects3D().GetItem(id) ? id : 0;
+  return CreateWithFreeId("Failed to create cylinder object - No free IDs found", [&](int id) { CreateObjectCylinder(id, height, diameter, segments); });
 }
 
 void CreateObjectPlane(int id, float w, float h) {
@@ -144,24 +132,18 @@ void CreateObjectPlane(int id, float w, float h) {
   CreateWithMesh(id, std::move(m));
 }
 int CreateObjectPlane(float w, float h) {
-  const int id = FreeId("Failed to create plane object - No free IDs found");
-  if (id == 0) return 0;
-  CreateObjectPlane(id, w, h);
-  return Objects3D().GetItem(id) ? id : 0;
+  return CreateWithFreeId("Failed to create plane object - No free IDs found", [&](int id) { CreateObjectPlane(id, w, h); });
 }
 
 void LoadObject(int id, const char* file, float height) {
-  if (!IdUsable(id, "Failed to load object ", "Failed to load object %d, ID must be greater than 0")) return;
+  if (!IdUsable(id, "Failed to load object ", "Failed to load object ")) return;
   auto* o = new cObject3D;
   AddObject3D(o, id);
   LoadObjectMesh(o, file, height);
 }
 void LoadObject(int id, const char* file) { LoadObject(id, file, 0.0f); }
 int LoadObject(const char* file, float height) {
-  const int id = FreeId("Failed to load object - No free IDs found");
-  if (id == 0) return 0;
-  LoadObject(id, file, height);
-  return id;
+  return CreateWithFreeId("Failed to load object - No free IDs found", [&](int id) { LoadObject(id, file, height); });
 }
 int LoadObject(const char* file) { return LoadObject(file, 0.0f); }
 
@@ -180,20 +162,22 @@ void CloneObject(int newId, int sourceId) {
 }
 int CloneObject(int sourceId) {
   if (!Find(sourceId, "Failed to clone object ")) return 0;
-  const int id = FreeId("Failed to clone object - No free IDs found");
-  if (id == 0) return 0;
-  CloneObject(id, sourceId);
-  return id;
+  return CreateWithFreeId("Failed to clone object - No free IDs found", [&](int id) { CloneObject(id, sourceId); });
+}
+
+// The object an instance can be made of, or null after reporting why not.
+cObject3D* InstanceSource(int sourceId) {
+  cObject3D* from = Find(sourceId, "Failed to instance object ");
+  if (from && from->isInstance) {
+    Error("Failed to create an instance of object " + std::to_string(sourceId) + " - object is already an instance");
+    return nullptr;
+  }
+  return from;
 }
 
 void InstanceObject(int newId, int sourceId) {
-  cObject3D* from = Find(sourceId, "Failed to instance object ");
-  if (!from) return;
-  if (from->isInstance) {
-    Error("Failed to create an instance of object " + std::to_string(sourceId) + " - object is already an instance");
-    return;
-  }
-  if (!IdUsable(newId, "Failed to instance object ")) return;
+  cObject3D* from = InstanceSource(sourceId);
+  if (!from || !IdUsable(newId, "Failed to instance object ")) return;
   auto* o = new cObject3D;
   o->CopySettings(*from);
   o->mesh = from->mesh;  // shared: it stays alive for the instance when the source goes
@@ -201,16 +185,8 @@ void InstanceObject(int newId, int sourceId) {
   AddObject3D(o, newId);
 }
 int InstanceObject(int sourceId) {
-  cObject3D* from = Find(sourceId, "Failed to instance object ");
-  if (!from) return 0;
-  if (from->isInstance) {
-    Error("Failed to create an instance of object " + std::to_string(sourceId) + " - object is already an instance");
-    return 0;
-  }
-  const int id = FreeId("Failed to instance object - No free IDs found");
-  if (id == 0) return 0;
-  InstanceObject(id, sourceId);
-  return id;
+  if (!InstanceSource(sourceId)) return 0;
+  return CreateWithFreeId("Failed to instance object - No free IDs found", [&](int id) { InstanceObject(id, sourceId); });
 }
 
 void DeleteObject(int id) { DeleteObject3D(id); }

@@ -14,10 +14,19 @@ namespace ZYR {
 
 namespace {
 
-std::string Fmt(const char* pattern, int a) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
+// The ID checks of creating a light of `kind` ("point light", "directional light").
+template <class T>
+bool LightIdUsable(cIDRegistry<T>& registry, int id, const char* kind) {
+  const std::string lead = std::string("Failed to create ") + kind + " " + std::to_string(id);
+  if (id <= 0) {
+    Error(lead + ", ID must be greater than 0");
+    return false;
+  }
+  if (registry.GetItem(id)) {
+    Error(lead + " - ID already exists");
+    return false;
+  }
+  return true;
 }
 
 cCamera3D* FindCamera(int id, const char* failure, const char* missing = " - camera does not exist") {
@@ -142,14 +151,7 @@ void SetCameraLookAt(int id, float x, float y, float z, float roll) {
 // ---- Lights ---------------------------------------------------------------------------------
 
 void CreatePointLight(int id, float x, float y, float z, float radius, int r, int g, int b) {
-  if (id <= 0) {
-    Error(Fmt("Failed to create point light %d, ID must be greater than 0", id));
-    return;
-  }
-  if (PointLights().GetItem(id)) {
-    Error("Failed to create point light " + std::to_string(id) + " - ID already exists");
-    return;
-  }
+  if (!LightIdUsable(PointLights(), id, "point light")) return;
   auto* l = new cPointLight;
   l->position = {x, y, z};
   l->radius = radius;
@@ -171,14 +173,7 @@ void SetPointLightRadius(int id, float radius) {
 }
 
 void CreateDirectionalLight(int id, float x, float y, float z, int r, int g, int b) {
-  if (id <= 0) {
-    Error(Fmt("Failed to create directional light %d, ID must be greater than 0", id));
-    return;
-  }
-  if (DirectionalLights().GetItem(id)) {
-    Error("Failed to create directional light " + std::to_string(id) + " - ID already exists");
-    return;
-  }
+  if (!LightIdUsable(DirectionalLights(), id, "directional light")) return;
   auto* l = new cDirectionalLight;
   // A zero direction has no unit copy: the light keeps shining straight down.
   UnitDirection(x, y, z, &l->direction);

@@ -131,6 +131,9 @@ bool cObject3D::Draw() {
   const MeshSource& layout = mesh->Source();
   for (const MeshBuffer& b : mesh->Buffers()) {
     Renderer::BindVertexBuffer(b.vertexBufferGL);
+    // Arrays the previous draw left on point into its buffer: any this mesh does not set again
+    // are turned off before the draw instead of being read past this buffer's end.
+    Renderer::MarkAttribsLeftOver();
     for (const VertexAttrib& a : layout.attribs) {
       const int location = shader->GetAttribLocation(a.name.c_str());
       if (location < 0) continue;

@@ -9,9 +9,14 @@
 #include "engine/3d/commands_3d.h"
 #include "engine/3d/object_manager.h"
 #include "engine/3d/scene.h"
+#include "engine/commands/render.h"
 #include "engine/commands/statistics.h"
+#include "engine/files/file_paths.h"
+#include "engine/render/shader_registry.h"
 #include "engine/driver/frame.h"
 #include "tests/sprite/sprite_fixture.h"
+#include "tests/support/file_tree.h"
+#include "tests/support/report_capture.h"
 
 namespace ZYR::test {
 
@@ -186,6 +191,47 @@ TEST_F(Scene3DTest, SceneDrawnBetweenTheTwoDLayers) {
   EXPECT_PIXEL(ReadVirtual(50, 50), 0, 0, 255);
   EXPECT_PIXEL(AtWorld(0, 2.5f, -3), 255, 0, 0);
   EXPECT_PIXEL(ReadVirtual(5, 5), 0, 255, 0);
+}
+
+// A file in the program's write area, where the file commands look first.
+void WriteFile(const char* name, const char* text) { TestSupport::WriteAll(Files::MakeWritePath(name), text); }
+
+TEST_F(Scene3DTest, CustomShaderGetsTheObjectsUniformsAndIsCheckedForAttributes) {
+  // Colour from the object's colour and light 1's direction, both set by the object's draw.
+  WriteFile("tint.vs",
+            "attribute vec3 position;\nuniform mat4 zyr_WorldViewProj;\n"
+            "void main() { gl_Position = zyr_WorldViewProj * vec4(position, 1.0); }\n");
+  WriteFile("tint.ps",
+            "uniform vec4 zyr_ObjColor;\nuniform vec4 zyr_DLightDir;\n"
+            "void main() { gl_FragColor = vec4(zyr_ObjColor.r, -zyr_DLightDir.y, 0.0, 1.0); }\n");
+  WriteFile("tangent.vs",
+            "attribute vec3 position;\nattribute vec3 tangent;\nuniform mat4 zyr_WorldViewProj;\n"
+            "void main() { gl_Position = zyr_WorldViewProj * vec4(position + tangent, 1.0); }\n");
+  LoadShader(1, "tint.vs", "tint.ps");
+  LoadShader(2, "tangent.vs", "tint.ps");
+  CreateObjectBox(1, 6, 6, 6);
+  CreateDirectionalLight(1, 0, -1, 0, 255, 255, 255);
+  SetObjectColor(1, 128, 0, 0, 255);
+  TestSupport::CaptureReports();
+  SetErrorMode(1);  // warnings are reported from mode 1 on
+  SetObjectShader(1, 1);
+  EXPECT_EQ(TestSupport::TakeWarning(), "");
+  DrawFrame();
+  EXPECT_PIXEL(AtWorld(0, 0, -3), 128, 255, 0);
+  SetObjectShader(1, 2);
+  EXPECT_EQ(TestSupport::TakeWarning(),
+            "Shader \"tangent.vs\" requires vertex attributes that object 1 does not provide, this shader may fail to display the object");
+  SetErrorMode(0);
+  TestSupport::StopCapturingReports();
+  // Deleting the shader leaves the object without one: it is not drawn, and nothing dangles.
+  delete Shaders().RemoveItem(2);
+  DrawFrame();
+  EXPECT_PIXEL(AtWorld(0, 0, -3), 0, 0, 0);
+  // Shader 0 returns to the built-in choice.
+  SetObjectShader(1, 0);
+  SetObjectLightMode(1, 0);
+  DrawFrame();
+  EXPECT_PIXEL(AtWorld(0, 0, -3), 128, 0, 0);
 }
 
 TEST_F(Scene3DTest, ProjectionRoundTripsThroughTheBorders) {

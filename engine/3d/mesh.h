@@ -68,6 +68,9 @@ class cMesh3D {
 
   // Object-space triangles for a collision tree: xyz per vertex and three 32-bit indices per
   // triangle (an unindexed mesh gives 0, 1, 2, ...). Empty without a usable position attribute.
+  // The tree belongs beside the buffers in this class, built from these in Build, so an object
+  // and its instances (which share the mesh) share one tree and each casts with its own
+  // transform.
   void CollisionTriangles(std::vector<float>* positions, std::vector<uint32_t>* triangles) const;
 
   // GPU buffers, made on first use and released at clean-up or when the context goes.

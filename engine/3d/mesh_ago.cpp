@@ -269,6 +269,15 @@ class AgoParser {
     if (stride > cMesh3D::kMaxStride) return "vertex stride must be between 4 and 128 bytes";
     m.stride = stride;
     m.vertexCount = static_cast<uint32_t>(std::max<int64_t>(vertexCount, 0));
+    // Data read before a later VertexCount changed the count no longer fits the vertices.
+    for (const Attrib& a : attribs) {
+      const size_t want = static_cast<size_t>(m.vertexCount) * a.layout.components;
+      if (a.data.size() != want) {
+        const char* kind = a.layout.type == 1 ? "integer" : "float";
+        return std::string("file format error, ") + (a.data.size() < want ? "not enough " : "too many ") + kind +
+               " values in " + kind + " array \"Data\"";
+      }
+    }
     m.vertices.assign(static_cast<size_t>(m.vertexCount) * stride, 0);
     for (const Attrib& a : attribs)
       for (uint32_t v = 0; v < m.vertexCount; ++v) {

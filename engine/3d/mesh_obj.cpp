@@ -155,7 +155,7 @@ std::string ReadObjMesh(const std::string& text, float height, MeshSource* out) 
   out->stride = offset;
   out->vertexCount = count;
   out->vertices.resize(vertices.size() * sizeof(float));
-  std::memcpy(out->vertices.data(), vertices.data(), out->vertices.size());
+  if (!vertices.empty()) std::memcpy(out->vertices.data(), vertices.data(), out->vertices.size());
   out->indices = std::move(indices);
   return "";
 }

@@ -137,6 +137,8 @@ TEST(AgoReader, Messages) {
       {"Object { VertexCount { 3 } IndexCount { 2000000000 } Indices { 0 } }",
        "file format error, not enough integer values in integer array \"Indices\""},
       {"Object { VertexCount { 99999999 } }", "ZYR has a limit of 1,048,560 vertices per object"},
+      // A second VertexCount after the data leaves the data too short for the vertices.
+      {"Object { " + tri + " VertexCount { 4 } }", "file format error, not enough float values in float array \"Data\""},
       {"Object { VertexCount { 3 } VertexAttrib { Data { 1 } } }",
        "file format error, vertex attribute data given before its type and component count"},
   };

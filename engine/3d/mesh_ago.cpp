@@ -2,6 +2,7 @@
 // outside quotes to the end of the line) and every space, tab, carriage return and line feed are
 // dropped, so "1 2" reads as 12. What remains is parsed as chunks "Name{content}".
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -195,8 +196,11 @@ class AgoParser {
       indices.clear();
       indices.reserve(values.size());
       for (double v : values) {
-        if (v < 0 || v >= static_cast<double>(std::max<int64_t>(vertexCount, 0)))
-          return "index " + std::to_string(static_cast<long long>(v)) + " is beyond the vertex count";
+        if (v < 0 || v >= static_cast<double>(std::max<int64_t>(vertexCount, 0))) {
+          char text[64];  // printed from the double: a huge index does not fit a long long
+          std::snprintf(text, sizeof text, "%.0f", v);
+          return std::string("index ") + text + " is beyond the vertex count";
+        }
         indices.push_back(static_cast<uint32_t>(v));
       }
     }

@@ -38,7 +38,7 @@ for round in \$(seq $rounds); do
 import sys
 p = sys.argv[1].split(); r = sys.argv[2].split()
 pf = int(p[0]) / float(p[1]); rf = int(r[0]) / float(r[1])
-print(f"player {pf:.2f} fps ({p[2]} triangles, {p[3]} vertices a frame)  reference {rf:.2f} fps  player/reference {pf / rf:.2f}")
+print(f"player {pf:.2f} fps ({p[2]} triangles, {p[3]} vertices a frame, {p[4]}x{p[5]} window)  reference {rf:.2f} fps  player/reference {pf / rf:.2f}")
 PY
 done
 SH

@@ -20,6 +20,7 @@ ENGINE_SUBSYSTEMS_BELOW_DRIVER = [
     "engine/3d/collision",
     "engine/net",
     "engine/particles",
+    "engine/3d",
 ]
 
 # Folder -> the folders its files may include (besides itself). Lower layers first.
@@ -56,6 +57,9 @@ ALLOWED = {
     "engine/net": ["engine/core", "engine/files", "platform", "vm/memory"],
     # Particle emitters: drawn with sprites by the sprite manager, textured with images.
     "engine/particles": ["engine/core", "engine/render", "engine/image", "engine/sprite"],
+    # 3D objects, meshes, cameras and lights: drawn through the renderer with image textures,
+    # mesh files read under the file rules.
+    "engine/3d": ["engine/core", "engine/files", "engine/render", "engine/image", "engine/3d/collision", "platform"],
     # The driver starts, resets, releases and draws every subsystem.
     "engine/driver": ["engine/core", "platform", "vm/memory"] + ENGINE_SUBSYSTEMS_BELOW_DRIVER,
     "engine/commands": ["engine/core", "engine/driver", "platform", "vm", "vm/memory"]

@@ -40,4 +40,6 @@ std::span<const CommandInfo> PhysicsJointCommands();
 std::span<const CommandInfo> PhysicsQueryCommands();
 std::span<const CommandInfo> SpriteAnimationCommands();
 std::span<const CommandInfo> SpriteCollisionCommands();
+std::span<const CommandInfo> Object3DCommands();
+std::span<const CommandInfo> Scene3DCommands();
 }  // namespace ZYR

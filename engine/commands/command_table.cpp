@@ -50,6 +50,8 @@ constexpr TableFn kTables[] = {
     &PhysicsQueryCommands,
     &SpriteAnimationCommands,
     &SpriteCollisionCommands,
+    &Object3DCommands,
+    &Scene3DCommands,
 };
 
 struct Table {

@@ -2,6 +2,8 @@
 // the subsystem exists; the comment on each says what it is to do.
 #include "engine/driver/engine_hooks.h"
 
+#include "engine/3d/object_manager.h"
+#include "engine/3d/scene.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/audio/video.h"
 #include "engine/controls/controls.h"
@@ -112,6 +114,7 @@ void UpdateTexts(float time) {
 }
 void Update3DScene(float time) {
   // 3D: advance the scene.
+  Update3DObjects(time);
 }
 
 int DrawBackItems(float global3DDepth) {
@@ -123,7 +126,7 @@ int DrawBackItems(float global3DDepth) {
 }
 int Draw3DObjects() {
   // 3D object manager.
-  return 0;
+  return Draw3DScene();
 }
 void RemoveSplashSprite() {
   // Sprites: delete the start-up splash sprite, if one is shown.
@@ -197,6 +200,7 @@ void CreatePhysicsBoundaries() {
 }
 void CreateDefaultCamera() {
   // 3D: camera 1 at (0, 10, -20) looking at the origin.
+  CreateDefaultCamera3D();
 }
 bool ShowSplash() {
   // Images and sprites: when "/ZYRSplash.png" exists, show it as the splash sprite.

@@ -4,6 +4,7 @@
 #include "engine/driver/subsystems.h"
 
 #include "engine/3d/collision/object_collision.h"
+#include "engine/3d/object_manager.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/camera/image_capture.h"
 #include "engine/controls/controls.h"
@@ -95,6 +96,9 @@ constexpr Subsystem kSubsystems[] = {
     {"object collision",  nullptr,                &collision::ResetObjectCollision, nullptr},
     // Networks, broadcast listeners and messages belong to the application that made them.
     {"network",           nullptr,                &ResetNetworking,          &ResetNetworking},
+    // 3D objects, cameras and lights; the mesh buffers go while the context exists. Camera 1 is
+    // made at start by the frame's CreateDefaultCamera step and again at reset.
+    {"3d",                nullptr,                &Reset3D,                  &Release3D},
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include "engine/3d/collision/collision_commands.h"
 #include "engine/3d/collision/object_collision.h"
+#include "engine/3d/commands_3d.h"
+#include "engine/3d/object_manager.h"
+#include "engine/3d/scene.h"
 #include "engine/audio/music.h"
 #include "engine/audio/sound.h"
 #include "engine/commands/render.h"
@@ -142,6 +145,13 @@ class EngineResetTest : public ::testing::Test {
     ASSERT_GT(Networks().GetCount(), 0);
     ASSERT_GT(ParticleEmitters().GetCount(), 0);
     ASSERT_EQ(Joints().GetCount(), 1);
+    // 3D: an object and its instance, a second camera position, both kinds of light.
+    CreateObjectBox(1, 1, 1, 1);
+    InstanceObject(2, 1);
+    SetCameraPosition(1, 5, 5, 5);
+    CreatePointLight(1, 0, 0, 0, 10, 255, 255, 255);
+    CreateDirectionalLight(1, 0, -1, 0, 255, 255, 255);
+    ASSERT_EQ(Objects3D().GetCount(), 2);
   }
 
   void ExpectEveryRegistryEmpty() {
@@ -166,6 +176,10 @@ class EngineResetTest : public ::testing::Test {
     EXPECT_EQ(ParticleEmitters().GetCount(), 0);
     EXPECT_EQ(Joints().GetCount(), 0);
     EXPECT_TRUE(PendingPulleyJoint().Empty());
+    EXPECT_EQ(Objects3D().GetCount(), 0);
+    EXPECT_TRUE(ObjectMgr().Opaque().empty());
+    EXPECT_EQ(PointLights().GetCount(), 0);
+    EXPECT_EQ(DirectionalLights().GetCount(), 0);
   }
 
   std::string home;
@@ -225,6 +239,10 @@ TEST_F(EngineResetTest, ResetEmptiesEveryRegistryAndRestoresEveryDefault) {
     EXPECT_TRUE(HasPhysicsWall(wall));
   EXPECT_EQ(GetObjectRayCastNumHits(), 0);
   EXPECT_EQ(GetObjectRayCastX(0), 0.0f);
+
+  // Camera 1 is back at its start.
+  ASSERT_NE(Cameras().GetItem(1), nullptr);
+  EXPECT_EQ(Cameras().GetItem(1)->position.z, -20.0f);
 
   // The next application can make the same objects again.
   MakeOneOfEach();

@@ -7,7 +7,8 @@
 # assembled into a fresh folder laid out as the player expects: <dir>/zyrplayer with its program
 # in <dir>/media/zyrplayer.byc. It runs with its own HOME and documents folder, no dialogs, under
 # the display that is set (or a private Xvfb), with a time-out. The program writes "out.txt" into
-# its write area; that file must equal PROGRAM.expected. When PROGRAM.err exists, each of its
+# its write area; that file must equal PROGRAM.expected. PROGRAM.fixtures.py, when it exists,
+# writes the files the program reads into its media folder first. When PROGRAM.err exists, each of its
 # lines must also appear in the runner's output (errors the program is meant to raise).
 set -euo pipefail
 asm="$1"; runner="$2"; program="$3"
@@ -20,6 +21,10 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/app/media" "$tmp/home" "$tmp/docs"
 
 "$asm" "$program" -o "$tmp/app/media/zyrplayer.byc"
+# Files the program reads (meshes, pictures) are written at test time by PROGRAM.fixtures.py,
+# given the media folder.
+fixtures="${program%.zasm}.fixtures.py"
+if [ -f "$fixtures" ]; then python3 "$fixtures" "$tmp/app/media"; fi
 # A copy, not a link: the player reads its media beside its own executable.
 cp "$runner" "$tmp/app/zyrplayer"
 

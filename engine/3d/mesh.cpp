@@ -1,6 +1,7 @@
 #include "engine/3d/mesh.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/render/gl_api.h"
 #include "engine/render/render_state.h"
@@ -110,6 +111,7 @@ std::string cMesh3D::Build(MeshSource s) {
   ReleaseGPU();
   source = std::move(s);
   buffers = std::move(split);
+  BuildCollisionTree();
   return "";
 }
 
@@ -117,6 +119,22 @@ const VertexAttrib* cMesh3D::FindAttrib(const char* name) const {
   for (const VertexAttrib& a : source.attribs)
     if (a.name == name) return &a;
   return nullptr;
+}
+
+void cMesh3D::BuildCollisionTree() {
+  std::vector<float> positions;
+  std::vector<uint32_t> triangles;
+  CollisionTriangles(&positions, &triangles);
+  collisionTree = collision::CollisionTree();
+  if (positions.empty()) return;
+  // The tree's faces are solid on the side their corners run counter-clockwise in a right-handed
+  // frame. The engine's world is left-handed (z into the screen): its meshes face outwards where
+  // the corners run the other way (the box's front face a, b, c = top-left, bottom-left,
+  // top-right has the normal (0, 0, -1)). Handing each triangle over as a, c, b keeps a mesh hit
+  // from outside, with the normals its own vertices give.
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) std::swap(triangles[t + 1], triangles[t + 2]);
+  collisionTree.Build({positions.data(), static_cast<uint32_t>(positions.size() / 3), 12, 0, triangles.data(),
+                       static_cast<uint32_t>(triangles.size())});
 }
 
 void cMesh3D::CollisionTriangles(std::vector<float>* positions, std::vector<uint32_t>* triangles) const {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/3d/collision/collision_tree.h"
+
 namespace ZYR {
 
 struct VertexAttrib {
@@ -72,12 +74,16 @@ class cMesh3D {
   // and its instances (which share the mesh) share one tree and each casts with its own
   // transform.
   void CollisionTriangles(std::vector<float>* positions, std::vector<uint32_t>* triangles) const;
+  // The tree built from those triangles in Build; empty (never hit) without them.
+  const collision::CollisionTree& CollisionTree() const { return collisionTree; }
 
   // GPU buffers, made on first use and released at clean-up or when the context goes.
   void Upload();
   void ReleaseGPU();
 
  private:
+  void BuildCollisionTree();
+  collision::CollisionTree collisionTree;
   MeshSource source;
   std::vector<MeshBuffer> buffers;
 };

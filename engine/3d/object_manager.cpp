@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/3d/collision/object_collision.h"
 #include "engine/3d/scene.h"
 #include "engine/render/render_state.h"
 
@@ -97,7 +98,33 @@ void DeleteAllObjects() {
 
 }  // namespace
 
-void Start3D() { CreateDefaultCamera3D(); }
+namespace {
+
+collision::CollisionTarget TargetOf(const cObject3D& o) {
+  collision::CollisionTarget t;
+  // An object without a mesh has no tree and is never hit.
+  t.tree = o.mesh ? &o.mesh->CollisionTree() : nullptr;
+  t.transform = {o.position.x, o.position.y, o.position.z, o.rotation.w, o.rotation.x,
+                 o.rotation.y, o.rotation.z, o.scale.x,    o.scale.y,    o.scale.z};
+  t.objectId = static_cast<uint32_t>(o.id);
+  t.enabled = o.collisionMode != 0;
+  return t;
+}
+
+bool FindCollisionTarget(uint32_t id, collision::CollisionTarget& out) {
+  const cObject3D* o = Objects3D().GetItem(static_cast<int>(id));
+  if (!o) return false;
+  out = TargetOf(*o);
+  return true;
+}
+
+void ListCollisionTargets(std::vector<collision::CollisionTarget>& out) {
+  for (cObject3D* o = Objects3D().GetFirst(); o; o = Objects3D().GetNext()) out.push_back(TargetOf(*o));
+}
+
+}  // namespace
+
+void Start3D() { collision::SetObjectCollisionLookup({&FindCollisionTarget, &ListCollisionTargets}); }
 
 void Reset3D() {
   DeleteAllObjects();

@@ -42,8 +42,10 @@ void AddObject3D(cObject3D* object, int id);
 // Removes and frees the object; an unknown ID does nothing.
 void DeleteObject3D(int id);
 
-// Subsystem steps: start (camera 1), reset (every object, camera and light gone, camera 1 made
-// again) and release (the same while the context still exists, GPU buffers freed).
+// Subsystem steps: start (connects the collision commands to the objects: each object's mesh
+// tree, which an instance shares with its source, with the object's own transform; camera 1 is
+// made by the frame's CreateDefaultCamera step), reset (every object, camera and light gone,
+// camera 1 made again) and release (the same while the context still exists, GPU buffers freed).
 void Start3D();
 void Reset3D();
 void Release3D();

@@ -98,7 +98,7 @@ constexpr Subsystem kSubsystems[] = {
     {"network",           nullptr,                &ResetNetworking,          &ResetNetworking},
     // 3D objects, cameras and lights; the mesh buffers go while the context exists. Camera 1 is
     // made at start by the frame's CreateDefaultCamera step and again at reset.
-    {"3d",                nullptr,                &Reset3D,                  &Release3D},
+    {"3d",                &Start3D,               &Reset3D,                  &Release3D},
 };
 
 }  // namespace

@@ -5,19 +5,32 @@
 
 namespace ZYR {
 
+namespace {
+
+// A registry that frees what it still holds when the process ends: camera 1 is made again at
+// every reset, so a process that resets the engine and exits without its clean-up still owns it.
+template <class T>
+struct OwningRegistry {
+  explicit OwningRegistry(uint32_t buckets) : registry(buckets) {}
+  ~OwningRegistry() { registry.DeleteAll(); }
+  cIDRegistry<T> registry;
+};
+
+}  // namespace
+
 cIDRegistry<cCamera3D>& Cameras() {
-  static cIDRegistry<cCamera3D> registry(32);
-  return registry;
+  static OwningRegistry<cCamera3D> cameras(32);
+  return cameras.registry;
 }
 
 cIDRegistry<cPointLight>& PointLights() {
-  static cIDRegistry<cPointLight> registry(64);
-  return registry;
+  static OwningRegistry<cPointLight> lights(64);
+  return lights.registry;
 }
 
 cIDRegistry<cDirectionalLight>& DirectionalLights() {
-  static cIDRegistry<cDirectionalLight> registry(64);
-  return registry;
+  static OwningRegistry<cDirectionalLight> lights(64);
+  return lights.registry;
 }
 
 void CreateDefaultCamera3D() {

@@ -55,8 +55,8 @@ void QuadBatch::DeleteBuffers() {
 void QuadBatch::Bind(cShader* shader) {
   if (capacity == 0 || !gl::Ready()) return;
   if (bufferQuads != capacity) {
-    // Made for the whole capacity at once: the indices never change afterwards, and the vertex
-    // storage is only ever overwritten.
+    // Made for the whole capacity at once: the indices never change afterwards; each draw renews
+    // the vertex storage at its own size.
     DeleteBuffers();
     gl::GenBuffers(1, &vertexBuffer);
     gl::GenBuffers(1, &indexBuffer);
@@ -82,27 +82,36 @@ void QuadBatch::Bind(cShader* shader) {
   }
   Renderer::BindVertexBuffer(vertexBuffer);
   shader->Use();
-  shader->SetAttribFloat(shader->GetAttribLocation("position"), 3, 0, static_cast<const float*>(BufferOffset(0)));
-  shader->SetAttribFloat(shader->GetAttribLocation("uv"), 2, 0,
-                         static_cast<const float*>(BufferOffset(capacity * kPositionBytes)));
-  shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, 0, true,
-                         BufferOffset(capacity * (kPositionBytes + kUVBytes)));
+  positionAttrib = shader->GetAttribLocation("position");
+  uvAttrib = shader->GetAttribLocation("uv");
+  colourAttrib = shader->GetAttribLocation("color");
+  PointAttributes(shader, capacity);
+}
+
+void QuadBatch::PointAttributes(cShader* shader, uint32_t blockQuads) {
+  shader->SetAttribFloat(positionAttrib, 3, 0, static_cast<const float*>(BufferOffset(0)));
+  shader->SetAttribFloat(uvAttrib, 2, 0, static_cast<const float*>(BufferOffset(blockQuads * kPositionBytes)));
+  shader->SetAttribBytes(colourAttrib, 4, 0, true, BufferOffset(blockQuads * (kPositionBytes + kUVBytes)));
 }
 
 void QuadBatch::Draw(cShader* shader, uint32_t quads) {
   quads = std::min(quads, bufferQuads);
   if (quads == 0 || !gl::Ready()) return;
   Renderer::BindVertexBuffer(vertexBuffer);
-  // Fresh storage for every draw: overwriting storage that an earlier draw still reads (the
-  // previous batch of this frame, or last frame's not yet rasterized) makes the driver wait for
-  // that draw to finish; with new storage it keeps the old until the draw is done.
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferQuads * (kPositionBytes + kUVBytes + kColourBytes)),
-                 nullptr, GL_STREAM_DRAW);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * kPositionBytes), positions.data());
-  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bufferQuads * kPositionBytes),
-                    static_cast<GLsizeiptr>(quads * kUVBytes), uvs.data());
-  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bufferQuads * (kPositionBytes + kUVBytes)),
+  // Fresh storage for every draw, sized for this draw's quads: overwriting storage that an
+  // earlier draw still reads (the previous batch of this frame, or last frame's not yet
+  // rasterized) makes the driver wait for that draw to finish; with new storage it keeps the old
+  // until the draw is done. Sizing it for the quads drawn rather than the capacity keeps a frame
+  // of many small batches from renewing megabytes per draw. The blocks then sit at offsets of
+  // this draw's size, so the attributes are pointed at them again.
+  const size_t positionBytes = quads * kPositionBytes, uvBytes = quads * kUVBytes;
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * (kPositionBytes + kUVBytes + kColourBytes)), nullptr,
+                 GL_STREAM_DRAW);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positionBytes), positions.data());
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(positionBytes), static_cast<GLsizeiptr>(uvBytes), uvs.data());
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(positionBytes + uvBytes),
                     static_cast<GLsizeiptr>(quads * kColourBytes), colours.data());
+  PointAttributes(shader, quads);
   // The index buffer is bound only around the draw: other drawing passes its indices from memory.
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   shader->DrawIndices(static_cast<int>(quads * 6), nullptr);

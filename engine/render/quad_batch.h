@@ -46,6 +46,8 @@ class QuadBatch {
 
  private:
   void DeleteBuffers();
+  // Points the shader's attributes at the three blocks of a buffer laid out for `blockQuads`.
+  void PointAttributes(cShader* shader, uint32_t blockQuads);
 
   std::vector<float> positions;  // 12 per quad
   std::vector<float> uvs;        // 8 per quad
@@ -55,6 +57,8 @@ class QuadBatch {
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;
   uint32_t bufferQuads = 0;
+  // The bound shader's attribute locations.
+  int positionAttrib = -1, uvAttrib = -1, colourAttrib = -1;
 };
 
 }  // namespace ZYR

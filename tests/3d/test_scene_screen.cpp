@@ -16,6 +16,7 @@
 #include "engine/driver/frame.h"
 #include "tests/sprite/sprite_fixture.h"
 #include "tests/support/file_tree.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/report_capture.h"
 
 namespace ZYR::test {
@@ -24,18 +25,8 @@ bool screenReady = false;
 
 namespace {
 
-class ScreenEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    home = TestSupport::MakePrivateHome("zyr-3d");
-    if (home.empty()) return;
-    screenReady = TestSupport::StartEngineOnWindow("3d test", 200, 100);
-  }
-  void TearDown() override { TestSupport::StopEngineOnWindow(screenReady, home); }
-  std::string home;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::EngineWindowEnvironment("zyr-3d", "3d test", 200, 100, &screenReady));
 
 using Scene3DTest = SpriteTest;
 

@@ -20,18 +20,8 @@ using ZYR::Platform::CameraStatus;
 constexpr int kWidth = 640, kHeight = 480;
 bool screenReady = false;
 
-class ScreenEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    home = ZYR::TestSupport::MakePrivateHome("zyr-camera");
-    if (home.empty()) return;
-    screenReady = ZYR::TestSupport::StartEngineOnWindow("camera test", kWidth, kHeight);
-  }
-  void TearDown() override { ZYR::TestSupport::StopEngineOnWindow(screenReady, home); }
-  std::string home;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new ZYR::TestSupport::EngineWindowEnvironment("zyr-camera", "camera test", kWidth, kHeight, &screenReady));
 
 // One still frame: quadrants red, green (top), blue, white (bottom).
 class StillCamera final : public ZYR::CameraBackend {

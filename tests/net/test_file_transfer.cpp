@@ -25,12 +25,12 @@ namespace fs = std::filesystem;
 
 class FileTransferTest : public NetTest {
  protected:
-  // Serves `filesJson` (the "files" array of transfer_peer.py's spec) to a receiver that
+  // Serves `filesJson` (the "files" array of transfer_peer.py's plan) to a receiver that
   // writes into the media folder; returns the peer's JSON report.
-  std::string Receive(const std::string& specJson, bool expectSuccess) {
-    const std::string spec = tmp + "/spec.json";
-    WriteAll(spec, specJson);
-    Peer peer("transfer_peer.py", "send " + spec);
+  std::string Receive(const std::string& planJson, bool expectSuccess) {
+    const std::string plan = tmp + "/plan.json";
+    WriteAll(plan, planJson);
+    Peer peer("transfer_peer.py", "send " + plan);
     EXPECT_GT(peer.port, 0);
     ZYR::cFileReceiver receiver;
     EXPECT_TRUE(receiver.Connect("127.0.0.1", peer.port, 3000));

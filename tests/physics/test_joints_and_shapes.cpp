@@ -182,7 +182,7 @@ TEST(OutlineCache, SameRectangleAndLimitReuseTheOutline) {
     for (int x = 4; x < 12; ++x) rgba[(y * 16 + x) * 4 + 3] = 255;
   }
   cImage image;
-  if (!image.CreateFromPixels(16, 16, rgba.data())) GTEST_SKIP() << "images need the renderer here";
+  ASSERT_TRUE(image.CreateFromPixels(16, 16, rgba.data()));
   const uint64_t before = OutlinesBuilt();
   const std::vector<b2Vec2> first = ImageOutline(image, 0, 0, 1, 1, 8);
   const std::vector<b2Vec2> again = ImageOutline(image, 1, 1, 0, 0, 8);  // the same rectangle, ordered

@@ -37,18 +37,8 @@ bool screenReady = false;
 // displayed area 480 x 480 at x 80..559, 4.8 pixels per virtual unit.
 constexpr int kWindowWidth = 640, kWindowHeight = 480;
 
-class ScreenEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    home = TestSupport::MakePrivateHome("zyr-render");
-    if (home.empty()) return;
-    screenReady = TestSupport::StartEngineOnWindow("render test", kWindowWidth, kWindowHeight);
-  }
-  void TearDown() override { TestSupport::StopEngineOnWindow(screenReady, home); }
-  std::string home;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::EngineWindowEnvironment("zyr-render", "render test", kWindowWidth, kWindowHeight, &screenReady));
 
 struct Pixel {
   int r, g, b, a;

@@ -15,18 +15,8 @@ bool screenReady = false;
 
 namespace {
 
-class ScreenEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    home = TestSupport::MakePrivateHome("zyr-sprite");
-    if (home.empty()) return;
-    screenReady = TestSupport::StartEngineOnWindow("sprite test", 200, 100);
-  }
-  void TearDown() override { TestSupport::StopEngineOnWindow(screenReady, home); }
-  std::string home;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScreenEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::EngineWindowEnvironment("zyr-sprite", "sprite test", 200, 100, &screenReady));
 
 // A frame without presenting: clear, then every pass.
 void DrawFrame() {

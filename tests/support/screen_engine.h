@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "engine/driver/engine.h"
 #include "platform/window.h"
 
@@ -71,5 +73,26 @@ inline void StopEngineOnWindow(bool started, const std::string& home) {
   Platform::ShutdownWindow();
   if (!home.empty()) std::filesystem::remove_all(home);
 }
+
+// A test binary's engine on one window for all its tests: a private home and the engine started
+// before the first test, stopped after the last. `*ready` says whether it started.
+class EngineWindowEnvironment : public ::testing::Environment {
+ public:
+  EngineWindowEnvironment(const char* homePrefix, const char* title, int width, int height, bool* ready)
+      : homePrefix(homePrefix), title(title), width(width), height(height), ready(ready) {}
+  void SetUp() override {
+    home = MakePrivateHome(homePrefix);
+    if (home.empty()) return;
+    *ready = StartEngineOnWindow(title, width, height);
+  }
+  void TearDown() override { StopEngineOnWindow(*ready, home); }
+
+ private:
+  const char* homePrefix;
+  const char* title;
+  int width, height;
+  bool* ready;
+  std::string home;
+};
 
 }  // namespace ZYR::TestSupport

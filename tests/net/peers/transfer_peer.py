@@ -1,12 +1,12 @@
 """A file-transfer peer written from the protocol, for testing the player's side against it.
 
-  transfer_peer.py send SPEC.json   listen on 127.0.0.1, serve one receiver the offer in SPEC
+  transfer_peer.py send PLAN.json    listen on 127.0.0.1, serve one receiver the offer in PLAN
   transfer_peer.py receive WANT...  listen on 127.0.0.1, receive from one sender the offered
                                     files whose paths are listed in WANT
   transfer_peer.py fetch PORT WANT... the same, connecting to 127.0.0.1:PORT instead
 
 Both print the listening port on the first line of stdout, then one JSON line with what
-happened. SPEC: {"files": [{"path": str, "content": str (latin-1), "size": int (optional, the
+happened. PLAN: {"files": [{"path": str, "content": str (latin-1), "size": int (optional, the
 offered size), "mtime": int}], "cut_after": int (optional: close after that many bytes of the
 first file sent)}.
 """
@@ -19,9 +19,9 @@ from wire import Wire, listen_once, pack_string
 
 
 
-def send(spec_path):
-    spec = json.load(open(spec_path))
-    files = spec["files"]
+def send(plan_path):
+    plan = json.load(open(plan_path))
+    files = plan["files"]
     conn = listen_once()
     wire = Wire(conn)
     result = {"device": wire.string(), "requested": None}
@@ -37,7 +37,7 @@ def send(spec_path):
         print(json.dumps(result), flush=True)
         return
     result["requested"] = [wire.u32() for _ in range(count)]
-    cut = spec.get("cut_after")
+    cut = plan.get("cut_after")
     for index in result["requested"]:
         content = files[index]["content"].encode("latin-1")
         conn.sendall(pack_string(files[index]["path"]) + struct.pack("<I", len(content)))

@@ -34,7 +34,9 @@ for refused in "--nope" "--frames 0" "--screenshot nothing.png" "a.byc b.byc"; d
   [ -s "$work/refused.out" ] && fail "'$refused': wrote to stdout"
 done
 run refused 2 --nope -wait
-grep -q '^zyrplayer: unknown option --nope$' "$work/refused.err" || fail "the unknown option is not named"
+grep -q "^zyrplayer: unknown option --nope$" "$work/refused.err" || fail "the unknown option is not named"
+run refused 2 --watch -WAIT
+grep -q "cannot be used with -wait" "$work/refused.err" || fail "--watch was taken with -wait"
 
 mkdir -p "$work/two" "$work/none"
 touch "$work/two/a.byc" "$work/two/b.byc" "$work/notes.txt"

@@ -81,11 +81,19 @@ wait_for "$written/v2.txt" "the reload after an atomic replace"
 
 # In place, in two writes 0.1 s apart: the first half alone must never be loaded.
 assemble live/v3.byc "$(marker 3)"
-head -c 600 live/v3.byc > live/media/live.byc
-sleep 0.1
-tail -c +601 live/v3.byc >> live/media/live.byc
+reports=$(wc -l < watch.err)
+python3 - live/v3.byc live/media/live.byc <<'PY'
+import sys, time
+data = open(sys.argv[1], "rb").read()
+with open(sys.argv[2], "wb") as f:
+    f.write(data[:600])
+time.sleep(0.1)
+with open(sys.argv[2], "ab") as f:
+    f.write(data[600:])
+PY
 wait_for "$written/v3.txt" "the reload after an in-place rewrite"
-grep -q "could not be loaded" watch.err && fail "a half-written program was loaded"
+# A reload that works says nothing; a half-written file would fail to load or fail as it runs.
+[ "$(wc -l < watch.err)" -eq "$reports" ] || fail "a half-written program was loaded: $(tail -n +$((reports + 1)) watch.err)"
 
 printf 'not a program' > live/media/live.byc
 for _ in $(seq 1 100); do grep -q "could not be loaded" watch.err && break; sleep 0.1; done

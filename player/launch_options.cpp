@@ -40,6 +40,16 @@ bool EndsWithPng(const std::string& file) {
   return tail == ".png";
 }
 
+// The player's test for waiting mode: the command line begins with "-wait" in any letter case.
+bool StartsWithWait(const std::string& line) {
+  static const char kWait[] = "-wait";
+  if (line.size() < sizeof kWait - 1) return false;
+  for (size_t i = 0; i + 1 < sizeof kWait; i++) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kWait[i]) return false;
+  }
+  return true;
+}
+
 class Parser {
  public:
   Parser(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
@@ -57,6 +67,10 @@ class Parser {
       } else {
         Program(word);
       }
+    }
+    // Waiting mode runs what the network sends, so there is no program file to watch.
+    if (result_.action == LaunchAction::kRun && options().watch && StartsWithWait(options().commandLine)) {
+      Refuse("--watch reloads a program file and cannot be used with -wait");
     }
     if (result_.action == LaunchAction::kRun && options().commandLine.size() > kCommandLineCapacity) {
       options().commandLine.resize(kCommandLineCapacity);

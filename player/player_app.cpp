@@ -73,20 +73,17 @@ void PlayerApp::ConnectMachine() {
 void PlayerApp::Begin() {
   Files::SetCurrentDir("");
   Files::MakeFolder("media");
-  Files::SetCurrentDir("media");
+  Files::SetCurrentDir(program ? ProgramStartFolder(*program) : "media");
   if (setup.height > 0 && setup.width > 0) SetDisplayAspect(float(setup.width) / float(setup.height));
 
-  appFileName = ExecutableName() + ".byc";
+  appFileName = program ? program->fileName : ExecutableName() + ".byc";
   if (!Files::FileExists(appFileName.c_str())) appFileName.clear();
 
   SetState(kRunning);
   quitOnEnd = 1;
   char cwd[512];
   if (getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
-  // The machine opens a host path: the file layer finds it (write area first, then read area).
-  std::string programPath;
-  if (!appFileName.empty()) Files::FindFileToRead(appFileName.c_str(), &programPath);
-  if (!machine.Load(programPath.c_str())) {
+  if (!LoadProgram()) {
     std::string error = LastErrorText();
     if (error.rfind("Version Error : ", 0) != 0) Message(error.c_str());
     // The error callback has normally stopped the run already; make sure a failed load never
@@ -95,7 +92,25 @@ void PlayerApp::Begin() {
   }
 }
 
+std::string PlayerApp::ProgramFileToLoad() const {
+  // A program given by path is the file named, never a copy the write area may hold.
+  if (program) return program->file;
+  // The machine opens a host path: the file layer finds it (write area first, then read area).
+  std::string path;
+  if (!appFileName.empty()) Files::FindFileToRead(appFileName.c_str(), &path);
+  return path;
+}
+
+bool PlayerApp::LoadProgram() {
+  loadFailed_ = !machine.Load(ProgramFileToLoad().c_str());
+  return !loadFailed_;
+}
+
 void PlayerApp::Loop() {
+  if (watch) {
+    if (watch->ReloadDue()) Reload();
+    if (GetState() != kRunning) return WaitForChange();
+  }
   if (GetState() == kRunning) {
     machine.RunSlice();
     return;
@@ -103,6 +118,26 @@ void PlayerApp::Loop() {
   if (GetState() == kFinished) {
     machine.Unload();
     if (quitOnEnd == 1) Platform::PostQuit();
+  }
+  Sync();
+}
+
+void PlayerApp::Reload() {
+  machine.Unload();
+  waiting_ = false;
+  Files::RestoreDefaultWriteRoot();
+  Files::SetCurrentDir("");
+  Files::SetCurrentDir(program ? ProgramStartFolder(*program) : "media");
+  if (!program) appFileName = ExecutableName() + ".byc";
+  SetState(kRunning);
+  if (!LoadProgram()) SetState(kFinished);
+}
+
+void PlayerApp::WaitForChange() {
+  if (!waiting_) {
+    waiting_ = true;
+    machine.Unload();
+    ReportWatchWait(watch->File(), loadFailed_ ? LastErrorText() : std::string());
   }
   Sync();
 }

@@ -4,8 +4,12 @@
 // "media" folder, and exits when that program ends.
 #pragma once
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "player/program_location.h"
+#include "player/program_watch.h"
 #include "player/setup_file.h"
 #include "vm/machine.h"
 
@@ -38,6 +42,12 @@ class PlayerApp {
   void End();
   // Stops the running program and unloads it.
   void Stop();
+  // Runs the program again from its file, as after an end and a new start: the unload resets the
+  // engine, the file areas go back to where the program started.
+  void Reload();
+  // Loads the program (`program`, else `appFileName` under the file layer's rules); false when
+  // it failed.
+  bool LoadProgram();
 
   State GetState() const { return State(state_.load()); }
   // The stop request of the error callback: one atomic store, any thread.
@@ -48,9 +58,20 @@ class PlayerApp {
   std::string appFileName;
   int quitOnEnd = 0;
   Machine machine;
+  // A program given by path; unset: the program named after the executable, under "media".
+  std::optional<ProgramLocation> program;
+  // --watch: the program is reloaded when its file changes, and waits for a change (rather than
+  // ending the player) when it ends or fails.
+  std::unique_ptr<ProgramWatch> watch;
 
  private:
   void ConnectMachine();
+  // The host path of the program to load ("" when there is none).
+  std::string ProgramFileToLoad() const;
+  // --watch, after the program ended or failed: unloads it once, then keeps the window alive.
+  void WaitForChange();
+  bool waiting_ = false;
+  bool loadFailed_ = false;  // the last load failed
 
   std::atomic<int> state_{kRunning};
   std::string startFolder_;

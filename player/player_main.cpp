@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "engine/camera/image_capture.h"
@@ -18,6 +19,7 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "player/error_text.h"
+#include "player/launch_plan.h"
 #include "player/player_app.h"
 #include "player/setup_file.h"
 #include "player/window_events.h"
@@ -25,17 +27,6 @@
 
 namespace ZYR {
 namespace {
-
-constexpr size_t kCommandLineCapacity = 511;
-
-std::string JoinArguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; i++) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line.substr(0, kCommandLineCapacity);
-}
 
 // Runs one step of the player; an exception that escapes it is shown and ends the pump.
 template <typename Step>
@@ -60,6 +51,10 @@ int RunPlayer(int argc, char** argv) {
   // A peer closing a connection must end that connection, not the process.
   std::signal(SIGPIPE, SIG_IGN);
   SetMainThread();
+
+  // Usage, version and a program given by path need no display; their errors come before any window.
+  LaunchPlan plan;
+  if (std::optional<int> exitCode = PrepareLaunch(argc, argv, &plan)) return *exitCode;
 
   if (!Platform::InitVideo()) {
     FailStart("The player needs a display to run.");
@@ -94,7 +89,9 @@ int RunPlayer(int argc, char** argv) {
 
   PlayerApp app;
   app.setup = setup;
-  app.commandLine = JoinArguments(argc, argv);
+  app.commandLine = plan.options.commandLine;
+  app.program = plan.program;
+  app.watch = std::move(plan.watch);
   SetErrorCallback(PlayerErrorCallback);
   ReservedDisplaySetting1(setup.resolutionMode);
   Files::SetCurrentDir("media");

@@ -3,8 +3,9 @@
 
 namespace ZYR {
 
-// Runs the player; the result is the process's exit code (0 after a normal end or when another
-// copy already runs with the same title, 1 when the player cannot start).
+// Runs the player; the result is the process's exit code (0 after a normal end, --help,
+// --version, or when another copy already runs with the same title; 1 when the player or the
+// program given by path cannot start; 2 for a refused command line).
 int RunPlayer(int argc, char** argv);
 
 }  // namespace ZYR

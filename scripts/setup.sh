@@ -23,6 +23,8 @@ PLAYER_PACKAGES=(
   zenity
   # the demo's images, and the virtual screen and screenshot of a run without a display
   imagemagick xvfb xauth
+  # the run path of a game's bundle (scripts/bundle.sh)
+  patchelf
 )
 
 TEST_PACKAGES=(

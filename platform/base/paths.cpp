@@ -220,4 +220,22 @@ bool FindEntryNoCase(const std::string& folder, const std::string& name, std::st
   return true;
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE || buffer.size() >= (1u << 20)) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string folder = buffer.data();
+  return path.empty() ? folder : WithoutTrailingSlashes(folder) + (folder == "/" ? "" : "/") + path;
+}
+
+bool CanOpenForReading(const std::string& path) {
+  FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
 }  // namespace ZYR::Platform

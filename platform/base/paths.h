@@ -57,4 +57,10 @@ std::string CanonicalPath(const std::string& path);
 // ASCII-only case folding, the rule every case-insensitive comparison of names here uses.
 std::string LowerAscii(const std::string& text);
 
+// `path` made absolute against the process's working folder (kept as given when absolute);
+// "" when the working folder cannot be read.
+std::string AbsolutePath(const std::string& path);
+// True when the file can be opened for reading by this process.
+bool CanOpenForReading(const std::string& path);
+
 }  // namespace ZYR::Platform

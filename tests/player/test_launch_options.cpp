@@ -39,12 +39,12 @@ TEST(LaunchOptions, OldCommandLinesAreKeptWordForWord) {
 }
 
 TEST(LaunchOptions, ProgramPathAndValues) {
-  LaunchParse p = Parse({"--watch", "games/x.byc", "-wait", "--frames=30", "--screenshot", "5:a.png",
+  LaunchParse p = Parse({"--watch", "games/x.byc", "-scrapper", "--frames=30", "--screenshot", "5:a.png",
                          "--screenshot=30:out/b.PNG", "--fixed-dt", "0.016", "--input", "keys.txt",
                          "--headless"});
   ASSERT_EQ(p.action, LaunchAction::kRun) << p.error;
   EXPECT_EQ(p.options.programPath, "games/x.byc");
-  EXPECT_EQ(p.options.commandLine, "-wait");
+  EXPECT_EQ(p.options.commandLine, "-scrapper");
   EXPECT_TRUE(p.options.watch);
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.frames, 30);
@@ -88,6 +88,7 @@ TEST(LaunchOptions, BadCommandLinesAreRefused) {
       {"--input="},
       {"a.byc", "b.byc"},
       {""},
+      {"--watch", "-WAIT"},
   };
   for (const auto& words : cases) {
     LaunchParse p = Parse(words);
@@ -95,6 +96,8 @@ TEST(LaunchOptions, BadCommandLinesAreRefused) {
     EXPECT_FALSE(p.error.empty());
   }
   EXPECT_EQ(Parse({"--nope"}).error, "unknown option --nope");
+  // Only a command line that begins with the word is waiting mode.
+  EXPECT_EQ(Parse({"--watch", "-x", "-wait"}).action, LaunchAction::kRun);
 }
 
 }  // namespace

@@ -52,4 +52,4 @@ for scene, sides in runs.items():
         print(f"  LOVE / ours 2 workers:       {med['love'] / med['2']:.2f}")
 PY
 echo "where the engine's step spends its time (last round):"
-grep -E "worker" "$out/zyr.txt" | tail -n 4
+grep -E "^(stacks|pyramid) +(stock|[0-9]+ worker)" "$out/zyr.txt" | tail -n 6

@@ -111,12 +111,16 @@ void DrawPhysicsDebug() {
   if (picture.vertices.empty()) return;
   Renderer::SetBlendMode(1);
   Renderer::SetDepthTest(false);
+  // The library's polygons wind counter-clockwise with y downwards, which is clockwise on the
+  // screen: with the default back-face culling every fill would be dropped.
+  Renderer::SetCullMode(0);
   Renderer::BindVertexBuffer(0);
   shader->Use();
   const int stride = static_cast<int>(sizeof(cPhysicsDebugDraw::Vertex));
   shader->SetAttribFloat(shader->GetAttribLocation("position"), 2, stride, &picture.vertices[0].x);
   shader->SetAttribBytes(shader->GetAttribLocation("color"), 4, stride, true, &picture.vertices[0].r);
   for (const cPhysicsDebugDraw::Primitive& p : picture.primitives) shader->DrawPrimitives(p.mode, p.first, p.count);
+  Renderer::SetCullMode(1);
   Renderer::SetDepthTest(true);
 }
 

@@ -1,6 +1,7 @@
 // Island solving on the calling thread or on the worker pool (see island_workers.h).
 #include "engine/physics/island_workers.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "dynamics/b2_island.h"
@@ -8,19 +9,46 @@
 
 namespace ZYR {
 
-IslandSolver::IslandSolver() : stack(std::make_unique<::b2StackAllocator>()) {}
+namespace {
+void AddSolveTimes(b2Profile* to, const b2Profile& from) {
+  to->solveInit += from.solveInit;
+  to->solveVelocity += from.solveVelocity;
+  to->solvePosition += from.solvePosition;
+}
+}  // namespace
 
-void IslandSolver::Solve(const IslandJob& job, b2Profile* timings) {
-  const IslandRecord& record = job.island;
-  const size_t needed = static_cast<size_t>(job.staticSlots) + static_cast<size_t>(record.bodyCount);
+// The island is made once with no capacity: each job points its arrays at the job's own, so no
+// island allocates per step. Its own (empty) arrays are kept to be freed in stack order.
+IslandSolver::IslandSolver()
+    : stack(std::make_unique<::b2StackAllocator>()),
+      island(std::make_unique<b2Island>(0, 0, 0, stack.get(), nullptr)),
+      ownBodies(island->m_bodies),
+      ownContacts(island->m_contacts),
+      ownJoints(island->m_joints),
+      ownPositions(island->m_positions),
+      ownVelocities(island->m_velocities) {}
+
+IslandSolver::~IslandSolver() {
+  island->m_bodies = ownBodies;
+  island->m_contacts = ownContacts;
+  island->m_joints = ownJoints;
+  island->m_positions = ownPositions;
+  island->m_velocities = ownVelocities;
+}
+
+void IslandSolver::Prepare(const IslandPass& pass) {
+  const size_t needed = static_cast<size_t>(pass.staticSlots) + static_cast<size_t>(pass.largestIsland);
   if (positions.size() < needed) {
     positions.resize(needed);
     velocities.resize(needed);
   }
-  b2Position* positionBase = positions.data() + job.staticSlots;
-  b2Velocity* velocityBase = velocities.data() + job.staticSlots;
-  for (int32 i = 0; i < record.staticCount; ++i) {
-    b2Body* body = record.statics[i];
+}
+
+void IslandSolver::Solve(const IslandPass& pass, const IslandJob& job, b2Profile* timings) {
+  b2Position* positionBase = positions.data() + pass.staticSlots;
+  b2Velocity* velocityBase = velocities.data() + pass.staticSlots;
+  for (int32 i = 0; i < job.staticCount; ++i) {
+    b2Body* body = job.statics[i];
     const int32 slot = b2RopeJoint::IslandIndex(body);
     const b2Sweep& sweep = b2RopeJoint::Sweep(body);
     positionBase[slot].c = sweep.c;
@@ -28,25 +56,20 @@ void IslandSolver::Solve(const IslandJob& job, b2Profile* timings) {
     velocityBase[slot].v.SetZero();
     velocityBase[slot].w = 0.0f;
   }
+  // What b2Island::Add does, over the job's arrays in place.
+  for (int32 i = 0; i < job.bodyCount; ++i) b2RopeJoint::IslandIndex(job.bodies[i]) = i;
+  island->m_bodies = job.bodies;
+  island->m_bodyCount = island->m_bodyCapacity = job.bodyCount;
+  island->m_contacts = job.contacts;
+  island->m_contactCount = island->m_contactCapacity = job.contactCount;
+  island->m_joints = job.joints;
+  island->m_jointCount = island->m_jointCapacity = job.jointCount;
+  island->m_positions = positionBase;
+  island->m_velocities = velocityBase;
 
-  b2Island island(record.bodyCount, record.contactCount, record.jointCount, stack.get(), nullptr);
-  for (int32 i = 0; i < record.bodyCount; ++i) island.Add(record.bodies[i]);
-  for (int32 i = 0; i < record.contactCount; ++i) island.Add(record.contacts[i]);
-  for (int32 i = 0; i < record.jointCount; ++i) island.Add(record.joints[i]);
-
-  // The island's own arrays stay allocated (its destructor frees them in stack order); the
-  // solve runs on this thread's buffers, which also hold the static bodies below index 0.
-  b2Position* ownPositions = island.m_positions;
-  b2Velocity* ownVelocities = island.m_velocities;
-  island.m_positions = positionBase;
-  island.m_velocities = velocityBase;
   b2Profile profile{};
-  island.Solve(&profile, job.step, job.gravity, job.allowSleep);
-  island.m_positions = ownPositions;
-  island.m_velocities = ownVelocities;
-  timings->solveInit += profile.solveInit;
-  timings->solveVelocity += profile.solveVelocity;
-  timings->solvePosition += profile.solvePosition;
+  island->Solve(&profile, pass.step, pass.gravity, pass.allowSleep);
+  AddSolveTimes(timings, profile);
 }
 
 IslandWorkerThread::~IslandWorkerThread() {
@@ -86,56 +109,62 @@ void IslandWorkerPool::StopThreads() {
   for (auto& worker : workers) worker->Join();
   workers.clear();
   std::lock_guard<std::mutex> guard(queueLock);
-  queue = nullptr;
+  pass = nullptr;
   busyWorkers = 0;
-  allDone = true;
   workerCount = 1;
 }
 
-IslandJob* IslandWorkerPool::PopLocked() {
-  IslandJob* job = queue;
-  if (job) queue = job->next;
-  return job;
-}
-
-void IslandWorkerPool::SolveAll(IslandJob* jobs, b2Profile* timings) {
-  if (!jobs) return;  // nothing queued: no wait
-  if (workers.size() < 2) {
-    for (IslandJob* job = jobs; job; job = job->next) mainSolver.Solve(*job, timings);
+void IslandWorkerPool::SolveAll(const IslandPass& islands, b2Profile* timings) {
+  if (islands.islandCount == 0) return;  // nothing to solve: no wake-up, no wait
+  // One island has nobody to share it with: waking a worker would only add the hand-off.
+  if (workers.size() < 2 || islands.islandCount == 1) {
+    mainSolver.Prepare(islands);
+    for (int32 i = 0; i < islands.islandCount; ++i) mainSolver.Solve(islands, islands.islands[i], timings);
     return;
   }
   std::unique_lock<std::mutex> guard(queueLock);
   sums = b2Profile{};
-  queue = jobs;
-  allDone = false;
+  next.store(0, std::memory_order_relaxed);
+  // Workers take runs of neighbouring islands (about eight runs each), which keeps each worker
+  // on its own stretch of bodies and contacts while still evening out uneven islands.
+  chunk = std::max<int32>(1, islands.islandCount / (static_cast<int32>(workers.size()) * 8));
+  pass = &islands;
+  ++generation;
   workCondition.notify_all();
-  doneCondition.wait(guard, [this] { return allDone; });
-  timings->solveInit += sums.solveInit;
-  timings->solveVelocity += sums.solveVelocity;
-  timings->solvePosition += sums.solvePosition;
+  // Every island is taken once `next` has passed the last; a worker that took the pass counts
+  // as busy until it has finished its islands, so no busy worker means all are solved.
+  doneCondition.wait(guard, [&] {
+    return busyWorkers == 0 && next.load(std::memory_order_relaxed) >= islands.islandCount;
+  });
+  pass = nullptr;  // a worker waking late finds nothing to take
+  AddSolveTimes(timings, sums);
 }
 
 void IslandWorkerPool::WorkerBody(IslandWorkerThread& self) {
   std::unique_lock<std::mutex> guard(queueLock);
+  // Passes are numbered from 1 and a pass is in hand only inside SolveAll, so a worker that
+  // starts late still takes the pass that is waiting for it.
+  uint64_t seen = 0;
   for (;;) {
-    workCondition.wait(guard, [&] { return queue != nullptr || self.StopRequested(); });
+    workCondition.wait(guard, [&] { return self.StopRequested() || (pass != nullptr && generation != seen); });
     if (self.StopRequested()) return;
-    IslandJob* job = PopLocked();
+    seen = generation;
+    const IslandPass& islands = *pass;
+    const int32 run = chunk;
     ++busyWorkers;
-    while (job) {
-      guard.unlock();
-      b2Profile timings{};
-      self.solver.Solve(*job, &timings);
-      guard.lock();
-      sums.solveInit += timings.solveInit;
-      sums.solveVelocity += timings.solveVelocity;
-      sums.solvePosition += timings.solvePosition;
-      job = PopLocked();
+    guard.unlock();
+
+    self.solver.Prepare(islands);
+    b2Profile timings{};
+    for (int32 first = next.fetch_add(run, std::memory_order_relaxed); first < islands.islandCount;
+         first = next.fetch_add(run, std::memory_order_relaxed)) {
+      const int32 end = std::min(first + run, islands.islandCount);
+      for (int32 i = first; i < end; ++i) self.solver.Solve(islands, islands.islands[i], &timings);
     }
-    if (--busyWorkers == 0) {
-      allDone = true;
-      doneCondition.notify_all();
-    }
+
+    guard.lock();
+    AddSolveTimes(&sums, timings);
+    if (--busyWorkers == 0) doneCondition.notify_all();
   }
 }
 

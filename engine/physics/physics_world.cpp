@@ -7,7 +7,7 @@
 #include "engine/physics/body_access.h"
 
 using ZYR::IslandJob;
-using ZYR::IslandRecord;
+using ZYR::IslandPass;
 namespace Access = ZYR::PhysicsAccess;
 
 class b2Controller {
@@ -54,6 +54,7 @@ void b2Controller::Step(ZYR::cPhysicsWorld& owner, float dt, int32 velocityItera
   }
 
   owner.islandCount = 0;
+  owner.islandBuildTime = 0;
   w.m_profile.solveInit = w.m_profile.solveVelocity = w.m_profile.solvePosition = 0.0f;
   if (w.m_stepComplete && step.dt > 0.0f) {
     b2Timer timer;
@@ -85,24 +86,27 @@ void b2Controller::SolveIslands(ZYR::cPhysicsWorld& owner, const b2TimeStep& ste
   for (b2Contact* c = w.m_contactManager.m_contactList; c; c = c->GetNext()) Access::SetInIsland(c, false);
   for (b2Joint* j = w.m_jointList; j; j = j->GetNext()) Access::SetInIsland(j, false);
 
-  // Scratch lists sized for the whole world, reused by every island's search.
+  // The islands' lists are written end to end into arrays sized for the whole world, so a pass
+  // takes a handful of allocations however many islands it has. A static body joins an island
+  // through one of the island's contacts or joints, so the static lists together hold at most
+  // one entry per contact and joint.
   const int32 bodyCapacity = w.m_bodyCount;
   const int32 contactCapacity = w.m_contactManager.m_contactCount;
   const int32 jointCapacity = w.m_jointCount;
+  IslandPass pass;
+  pass.islands = temp.AllocateArray<IslandJob>(bodyCapacity);
+  auto* bodies = temp.AllocateArray<b2Body*>(bodyCapacity);
+  auto* statics = temp.AllocateArray<b2Body*>(contactCapacity + jointCapacity);
+  auto* contacts = temp.AllocateArray<b2Contact*>(contactCapacity);
+  auto* joints = temp.AllocateArray<b2Joint*>(jointCapacity);
   auto* stack = static_cast<b2Body**>(w.m_stackAllocator.Allocate(bodyCapacity * sizeof(b2Body*)));
-  auto* bodies = static_cast<b2Body**>(w.m_stackAllocator.Allocate(bodyCapacity * sizeof(b2Body*)));
-  auto* statics = static_cast<b2Body**>(w.m_stackAllocator.Allocate(bodyCapacity * sizeof(b2Body*)));
-  auto* contacts = static_cast<b2Contact**>(w.m_stackAllocator.Allocate(contactCapacity * sizeof(b2Contact*)));
-  auto* joints = static_cast<b2Joint**>(w.m_stackAllocator.Allocate(jointCapacity * sizeof(b2Joint*)));
 
-  int32 staticSlots = 0;
-  IslandJob* first = nullptr;
-  IslandJob* last = nullptr;
   for (b2Body* seed = w.m_bodyList; seed; seed = seed->GetNext()) {
     if (b2RopeJoint::InIsland(seed) || !seed->IsAwake() || !seed->IsEnabled()) continue;
     if (seed->GetType() == b2_staticBody) continue;
 
-    int32 bodyCount = 0, staticCount = 0, contactCount = 0, jointCount = 0;
+    IslandJob& island = pass.islands[pass.islandCount++];
+    island = IslandJob{bodies, statics, contacts, joints};
     int32 stackCount = 0;
     stack[stackCount++] = seed;
     b2RopeJoint::SetInIsland(seed, true);
@@ -111,11 +115,11 @@ void b2Controller::SolveIslands(ZYR::cPhysicsWorld& owner, const b2TimeStep& ste
       b2Body* b = stack[--stackCount];
       if (b->GetType() == b2_staticBody) {
         int32& index = b2RopeJoint::IslandIndex(b);
-        if (index == 0) index = -(++staticSlots);
-        statics[staticCount++] = b;
+        if (index == 0) index = -(++pass.staticSlots);
+        island.statics[island.staticCount++] = b;
         continue;
       }
-      bodies[bodyCount++] = b;
+      island.bodies[island.bodyCount++] = b;
       b2RopeJoint::MarkAwake(b);
 
       for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) {
@@ -123,7 +127,7 @@ void b2Controller::SolveIslands(ZYR::cPhysicsWorld& owner, const b2TimeStep& ste
         if (Access::InIsland(contact)) continue;
         if (!contact->IsEnabled() || !contact->IsTouching()) continue;
         if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) continue;
-        contacts[contactCount++] = contact;
+        island.contacts[island.contactCount++] = contact;
         Access::SetInIsland(contact, true);
         b2Body* other = ce->other;
         if (b2RopeJoint::InIsland(other)) continue;
@@ -134,7 +138,7 @@ void b2Controller::SolveIslands(ZYR::cPhysicsWorld& owner, const b2TimeStep& ste
         if (Access::InIsland(je->joint)) continue;
         b2Body* other = je->other;
         if (!other->IsEnabled()) continue;
-        joints[jointCount++] = je->joint;
+        island.joints[island.jointCount++] = je->joint;
         Access::SetInIsland(je->joint, true);
         if (b2RopeJoint::InIsland(other)) continue;
         stack[stackCount++] = other;
@@ -142,39 +146,22 @@ void b2Controller::SolveIslands(ZYR::cPhysicsWorld& owner, const b2TimeStep& ste
       }
     }
     // Static bodies may join the islands still to come.
-    for (int32 i = 0; i < staticCount; ++i) b2RopeJoint::SetInIsland(statics[i], false);
-
-    auto* job = new (temp.Allocate(sizeof(IslandJob))) IslandJob;
-    IslandRecord& record = job->island;
-    record.bodies = temp.AllocateArray<b2Body*>(bodyCount);
-    record.statics = temp.AllocateArray<b2Body*>(staticCount);
-    record.contacts = temp.AllocateArray<b2Contact*>(contactCount);
-    record.joints = temp.AllocateArray<b2Joint*>(jointCount);
-    std::copy(bodies, bodies + bodyCount, record.bodies);
-    std::copy(statics, statics + staticCount, record.statics);
-    std::copy(contacts, contacts + contactCount, record.contacts);
-    std::copy(joints, joints + jointCount, record.joints);
-    record.bodyCount = bodyCount;
-    record.staticCount = staticCount;
-    record.contactCount = contactCount;
-    record.jointCount = jointCount;
-    job->step = step;
-    job->gravity = w.m_gravity;
-    job->allowSleep = w.m_allowSleep;
-    (last ? last->next : first) = job;
-    last = job;
-    ++owner.islandCount;
+    for (int32 i = 0; i < island.staticCount; ++i) b2RopeJoint::SetInIsland(island.statics[i], false);
+    bodies += island.bodyCount;
+    statics += island.staticCount;
+    contacts += island.contactCount;
+    joints += island.jointCount;
+    pass.largestIsland = std::max(pass.largestIsland, island.bodyCount);
   }
-  for (IslandJob* job = first; job; job = job->next) job->staticSlots = staticSlots;
-
-  w.m_stackAllocator.Free(joints);
-  w.m_stackAllocator.Free(contacts);
-  w.m_stackAllocator.Free(statics);
-  w.m_stackAllocator.Free(bodies);
   w.m_stackAllocator.Free(stack);
+  pass.step = step;
+  pass.gravity = w.m_gravity;
+  pass.allowSleep = w.m_allowSleep;
+  owner.islandCount = pass.islandCount;
 
   const float building = timer.GetMilliseconds();
-  owner.workers.SolveAll(first, &w.m_profile);
+  owner.islandBuildTime = building;
+  owner.workers.SolveAll(pass, &w.m_profile);
   w.m_profile.solveInit += building;
   temp.Reset();
 }

@@ -30,6 +30,9 @@ class cPhysicsWorld {
 
   // Islands solved in the last step.
   int IslandCount() const { return islandCount; }
+  // Milliseconds the last step spent building its islands (part of the profile's solve
+  // initialisation).
+  float IslandBuildTime() const { return islandBuildTime; }
   // Milliseconds of the last step (step, collide, solve and its parts, broad-phase, impacts).
   const b2Profile& Profile() const { return world->GetProfile(); }
 
@@ -41,6 +44,7 @@ class cPhysicsWorld {
   b2TempAllocator temp;
   IslandWorkerPool workers;
   int islandCount = 0;
+  float islandBuildTime = 0;
 };
 
 }  // namespace ZYR

@@ -250,6 +250,19 @@ TEST(PhysicsWorld, JointsOnStaticAnchorsSolveInParallelAsSerially) {
   EXPECT_GE(mostIslands, 6);
 }
 
+TEST(PhysicsWorld, WorkersStartedJustBeforeAStepTakeIt) {
+  // The first step comes right after the workers are started, often before their threads run:
+  // a worker starting late must still take the waiting islands (it once waited for the next
+  // step instead, and the step never ended).
+  for (int round = 0; round < 200; ++round) {
+    cPhysicsWorld world(b2Vec2(0, 10));
+    world.SetThreads(round % 2 ? 2 : 3);
+    for (int i = 0; i < 4; ++i) AddBox(world.World(), b2_dynamicBody, i * 10.0f, 0, 1, 1);
+    world.Step(kDt, 8, 3);
+    ASSERT_EQ(world.IslandCount(), 4);
+  }
+}
+
 TEST(TempAllocator, BlocksGrowAndResetKeepsTheFirst) {
   b2TempAllocator temp;
   EXPECT_EQ(temp.BlockCount(), 1);

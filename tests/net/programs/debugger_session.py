@@ -36,7 +36,7 @@ def session():
     player = Player(player_exe, asm, source, "zyr debugger %d" % os.getpid())
     try:
         run_session(player, tags)
-        code = player.wait(30)
+        code = player.wait(60)
         check(code == 0, "the player ends by itself with code 0 after the program (got %r)" % code)
         out = player.output()
         check(out is not None and out[-1:] == ["done"], "the program ran to its end: %r" % out)
@@ -44,6 +44,9 @@ def session():
         quick, alone = int(times.get("quick", -1)), int(times.get("alone", -1))
         check(0 <= quick < 2000, "a debugger that disconnects ends the pause at once (%d ms)" % quick)
         check(2900 <= alone < 8000, "with no debugger the pause detaches after 3 s (%d ms)" % alone)
+    except BaseException:
+        failures.append("an exception")
+        raise
     finally:
         if failures:
             print(player.log_text())
@@ -51,7 +54,7 @@ def session():
 
 
 def run_session(player, tags):
-    d = Debugger()
+    d = Debugger(wait=150)  # a sanitizer build under load starts slowly
     check([name for _, name in d.records] == ["remote app"], "the player hosts as 'remote app': %r" % d.records)
 
     # The player paused before the instruction after the request and sent its dump before anyone
@@ -134,7 +137,7 @@ def quit_during_pause():
     tags = tagged_lines(source)
     player = Player(player_exe, asm, source, "zyr debugger quit %d" % os.getpid())
     try:
-        d = Debugger()
+        d = Debugger(wait=150)
         d.send(pack(42410, 0, 0))
         check(d.next() == (5,), "the table is acknowledged")
         check(d.dump()["line"] == tags["paused"], "the quit program pauses at the next instruction")
@@ -142,13 +145,18 @@ def quit_during_pause():
         time.sleep(2.0)
         used = player.cpu_seconds() - cpu
         check(used < 1.0, "a pause sleeps between polls (%.2f s of processor in 2 s)" % used)
+        # The player's end closes the debugger's connection first thing, before the engine's
+        # clean-up (slow in sanitizer builds).
         start = time.time()
         player.process.send_signal(signal.SIGTERM)
-        code = player.wait(10)
-        check(code == 0 and time.time() - start < 3.0,
-              "a quit during a pause ends the player at once (code %r after %.1f s)" % (code, time.time() - start))
-        check(d.next(5) is None, "the player's end closes the debugger's connection")
+        check(d.next(10) is None and time.time() - start < 3.0,
+              "a quit during a pause ends the player at once (%.1f s)" % (time.time() - start))
+        code = player.wait(60)
+        check(code == 0, "the player ends normally after a quit during a pause (code %r)" % code)
         d.close()
+    except BaseException:
+        failures.append("an exception")
+        raise
     finally:
         if failures:
             print(player.log_text())

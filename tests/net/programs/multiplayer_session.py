@@ -47,7 +47,7 @@ member = Player(player_exe, asm, os.path.join(HERE, "mp_member.zasm"), "zyr mp m
 ok = True
 try:
     for name, player, expected in (("host", host, HOST_EXPECTED), ("member", member, MEMBER_EXPECTED)):
-        code = player.wait(60)
+        code = player.wait(180)  # a sanitizer build under load starts slowly
         out = player.output()
         if code != 0 or out != expected:
             ok = False

@@ -13,6 +13,7 @@ Debugger -> player: 42410 / 42411 n, offsets until 0 (text tables of globals / v
   42412 count, per query: array offset, 3 subscripts, element offset, text; 42420 step;
   42421 line (run to it); 42422 run freely.
 """
+import os
 import queue
 import socket
 import struct
@@ -22,6 +23,9 @@ import time
 from wire import Wire, pack_string
 
 PORT = 42420
+# Silences that mark the end of a dump or a pause are this many times longer (a sanitizer build
+# under load is much slower).
+SLOW = float(os.environ.get("ZYR_PEER_SLOW", "1"))
 
 
 class Reader:
@@ -81,7 +85,9 @@ def pack(*values):
 
 
 class Debugger:
-    def __init__(self, name="debugger", wait=20.0):
+    def __init__(self, globals_cells, name="debugger", wait=20.0):
+        """globals_cells: the program's global cells; a dump is not over before all of them came."""
+        self.globals_cells = globals_cells
         deadline = time.time() + wait
         while True:
             try:
@@ -146,7 +152,7 @@ class Debugger:
         with self.lock:
             self.conn.sendall(struct.pack("<IIII", 5, self.id, 1, len(body)) + body)
 
-    def next(self, timeout=10.0):
+    def next(self, timeout=30.0):
         """The next player message, parsed; None when the connection ended or nothing came."""
         if self.pushed_back:
             return self.pushed_back.pop()
@@ -156,14 +162,15 @@ class Debugger:
             return None
         return None if payload is None else parse(payload)
 
-    def dump(self, timeout=10.0, quiet=0.3):
+    def dump(self, timeout=30.0, quiet=0.3):
         """One dump: its line, then the chunks that follow until the next line message or until
         nothing comes for `quiet` seconds. Cells and entries are joined in order."""
         head = self.next(timeout)
         assert head is not None and head[0] == 1, "expected a line message, got %r" % (head,)
         d = {"line": head[1], "globals": [], "calls": [], "depth": 0, "stack": [], "sizes": [], "other": []}
         while True:
-            m = self.next(quiet)
+            complete = len(d["globals"]) >= self.globals_cells
+            m = self.next(quiet * SLOW if complete else timeout)
             if m is None:
                 return d
             if m[0] == 1:
@@ -188,14 +195,14 @@ class Debugger:
         """Every dump until the player stops sending (it paused)."""
         out = [self.dump(timeout)]
         while True:
-            m = self.next(quiet)
+            m = self.next(quiet * SLOW)
             if m is None:
                 return out
             self.pushed_back.append(m)
             out.append(self.dump(timeout))
 
     def silent(self, seconds=0.5):
-        m = self.next(seconds)
+        m = self.next(seconds * SLOW)
         if m is not None:
             self.pushed_back.append(m)
         return m is None

@@ -6,7 +6,8 @@ during a pause ends the player at once, and the pause sleeps instead of spinning
 
   debugger_session.py ZYRPLAYER ZYRASM
 
-Runs inside the private network namespace and X server of run_in_namespace.sh.
+Runs inside the private network namespace and X server of run_in_namespace.sh. For a sanitizer
+build of the player, set ZYR_PEER_SLOW (e.g. 5) to wait longer for the end of a dump.
 """
 import os
 import signal
@@ -54,7 +55,7 @@ def session():
 
 
 def run_session(player, tags):
-    d = Debugger(wait=150)  # a sanitizer build under load starts slowly
+    d = Debugger(16, wait=150)  # a sanitizer build under load starts slowly
     check([name for _, name in d.records] == ["remote app"], "the player hosts as 'remote app': %r" % d.records)
 
     # The player paused before the instruction after the request and sent its dump before anyone
@@ -62,7 +63,12 @@ def run_session(player, tags):
     # Text table: name (8), count (4, holds 1), arr (12, an array, not a text), big (24), and
     # offsets far outside the table; a huge n is cut to the globals.
     d.send(pack(42410, 0x7FFFFFFF, 8, 4, 12, 24, 0x7FFFFFFC, 0xFFFFFFFC, 17 * 4, 0))
+    # The first pause's dump may still reach this debugger if the network sent it after the
+    # debugger had joined; it is the dump of the first pause's line.
     ack = d.next()
+    while ack is not None and ack[0] in (1, 2, 3, 4):
+        check(ack[0] != 1 or ack[1] == tags["first"], "the first pause is at line %d: %r" % (tags["first"], ack))
+        ack = d.next()
     check(ack == (5,), "a globals text table is acknowledged (got %r)" % (ack,))
     second = d.dump()
     check(second["line"] == 900, "the table ended the pause: next pause at line 900 (got %d)" % second["line"])
@@ -137,9 +143,12 @@ def quit_during_pause():
     tags = tagged_lines(source)
     player = Player(player_exe, asm, source, "zyr debugger quit %d" % os.getpid())
     try:
-        d = Debugger(wait=150)
+        d = Debugger(0, wait=150)
         d.send(pack(42410, 0, 0))
-        check(d.next() == (5,), "the table is acknowledged")
+        ack = d.next()
+        while ack is not None and ack[0] in (1, 2, 3, 4):
+            ack = d.next()
+        check(ack == (5,), "the table is acknowledged")
         check(d.dump()["line"] == tags["paused"], "the quit program pauses at the next instruction")
         cpu = player.cpu_seconds()
         time.sleep(2.0)

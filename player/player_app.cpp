@@ -16,6 +16,7 @@
 #include "platform/base/paths.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "player/debug_link.h"
 #include "player/error_text.h"
 
 namespace ZYR {
@@ -66,8 +67,11 @@ void PlayerApp::ConnectMachine() {
   hooks.onPrepareEngine = [] {
     SetupPrintText();
     ClearKeyTables();
+    TheDebugLink().ProgramLoaded();
   };
   machine.SetHooks(std::move(hooks));
+  // Opcode 838 opens the debugger link, which reports the machine's state before every instruction.
+  TheDebugLink().Connect(&machine);
 }
 
 void PlayerApp::Begin() {
@@ -142,7 +146,10 @@ void PlayerApp::WaitForChange() {
   Sync();
 }
 
-void PlayerApp::End() { machine.Unload(); }
+void PlayerApp::End() {
+  TheDebugLink().End();
+  machine.Unload();
+}
 
 void PlayerApp::Stop() {
   machine.Unload();

@@ -470,8 +470,21 @@ void Machine::SetFusion(bool on) {
 }
 
 void Machine::SetInstructionHook(InstructionHook hook) {
+  if (executing_) {
+    // The slice loop holds the current hook and form: swap them once it has returned.
+    pendingHook_ = std::move(hook);
+    hookPending_ = true;
+    return;
+  }
   hook_ = std::move(hook);
   if (loaded_) ApplyFusion();
+}
+
+void Machine::ApplyPendingHook() {
+  if (!hookPending_) return;
+  hookPending_ = false;
+  SetInstructionHook(std::move(pendingHook_));
+  pendingHook_ = nullptr;
 }
 
 // Whether some record's handler reads or writes through an operand pointer that the record does

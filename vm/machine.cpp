@@ -136,6 +136,19 @@ float Machine::GlobalFloat(uint32_t offset) const { return LoadF(MM::At(globals_
 const char* Machine::GlobalText(uint32_t offset) const { return TextAt(LoadU(MM::At(globals_ + offset))); }
 void Machine::SetGlobalInt(uint32_t offset, int32_t value) { StoreI(MM::At(globals_ + offset), value); }
 
+uint32_t Machine::ReturnRecord(int j) const {
+  return j >= 0 && j <= kCallCapacity ? returnStack_[j] : 0;
+}
+
+int Machine::RecordLine(int64_t r) const {
+  return loaded_ && r >= 0 && r < static_cast<int64_t>(recordCount_) ? lines_[static_cast<size_t>(r)] : 0;
+}
+
+int Machine::LineBeforeTarget(uint32_t r) const {
+  if (!loaded_ || r >= recordCount_) return 0;
+  return RecordLine(static_cast<int64_t>(RawI(Raw(r), kRawValue, 0)) - 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operand resolution
 
@@ -562,9 +575,14 @@ int Machine::RunSlice() {
   int executed = 0;
   try {
     const bool keep = keptReads_ || keepPointers_;
+    executing_ = true;
     if (fusedRecords_) executed = keep ? Execute<true, false>(budget_, generation) : Execute<false, false>(budget_, generation);
     else executed = keep ? Execute<true, true>(budget_, generation) : Execute<false, true>(budget_, generation);
+    executing_ = false;
+    ApplyPendingHook();
   } catch (...) {
+    executing_ = false;
+    ApplyPendingHook();
     // A command stopped with an exception (error mode 2): continue after it on the next slice.
     if (loaded_ && generation_ == generation)
       current_.store(current_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -642,7 +660,7 @@ int Machine::Execute(const int budget, uint32_t generation) {
   if constexpr (kStepwise) {                                  \
     if (hooked) {                                             \
       current_.store(PC, std::memory_order_relaxed);          \
-      if (!hook_(PC)) goto hook_stop;                         \
+      if (!hook_(PC) || hookPending_) goto hook_stop;         \
       CHECK_GENERATION();                                     \
     }                                                         \
   }
@@ -1158,6 +1176,8 @@ L_Command: {
   current_.store(PC, std::memory_order_relaxed);
   command->handler(ptr_);
   CHECK_GENERATION();
+  // The command set or removed the instruction hook: the next slice runs in the new form.
+  if (hookPending_) [[unlikely]] END_SLICE();
   NEXT();
 }
 

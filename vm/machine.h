@@ -135,8 +135,26 @@ class Machine {
   // line) while set. Returning false ends the slice before that instruction: the next slice
   // starts with it and calls the hook for it again. The machine runs unfused while a hook is set.
   // The hook must not load or unload a program. An empty function removes it.
+  // Set (or removed) during a slice, by a command or by the hook itself, the change waits for
+  // the slice to end, which it does at once: after the command, or before the instruction the
+  // hook was called for. The next slice runs in the new form from there.
   using InstructionHook = std::function<bool(uint32_t position)>;
   void SetInstructionHook(InstructionHook hook);
+  // Whether a hook is set, counting one that waits for the slice to end.
+  bool HasInstructionHook() const { return hookPending_ ? static_cast<bool>(pendingHook_) : static_cast<bool>(hook_); }
+
+  // The machine's state as the debugger link reports it, read between instructions (from the
+  // instruction hook). Offsets are machine-memory offsets.
+  uint32_t GlobalsOffset() const { return globals_; }
+  uint32_t StackBase() const { return stackBase_; }
+  uint32_t StackTop() const { return stackTop_; }
+  // Record index of the call or subroutine jump at call-stack entry j (0 <= j < CallDepth()).
+  uint32_t ReturnRecord(int j) const;
+  // Source line of record r; 0 outside the program.
+  int RecordLine(int64_t r) const;
+  // Source line of the record just before the jump target of record r (where a call made at r
+  // went); 0 when r or that record is outside the program.
+  int LineBeforeTarget(uint32_t r) const;
   // Keeps every resolved operand pointer in the machine, as the slice loop does for programs in
   // which an instruction reads a pointer it did not resolve, for every program (tests run each
   // slice-loop form with it).
@@ -191,6 +209,11 @@ class Machine {
   MachineHooks hooks_;
   MachineErrorSink errorSink_ = nullptr;
   InstructionHook hook_;
+  // A hook set while a slice runs, applied when it ends (see SetInstructionHook).
+  InstructionHook pendingHook_;
+  bool hookPending_ = false;
+  bool executing_ = false;
+  void ApplyPendingHook();
   bool fusion_ = true;
   bool fusedRecords_ = false;  // the loaded records are fused (fusion on, no hook)
   bool keepPointers_ = false;

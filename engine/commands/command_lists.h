@@ -42,4 +42,5 @@ std::span<const CommandInfo> SpriteAnimationCommands();
 std::span<const CommandInfo> SpriteCollisionCommands();
 std::span<const CommandInfo> Object3DCommands();
 std::span<const CommandInfo> Scene3DCommands();
+std::span<const CommandInfo> DebuggerCommands();
 }  // namespace ZYR

@@ -52,6 +52,7 @@ constexpr TableFn kTables[] = {
     &SpriteCollisionCommands,
     &Object3DCommands,
     &Scene3DCommands,
+    &DebuggerCommands,
 };
 
 struct Table {

@@ -293,6 +293,11 @@ void cNetwork::SendMessage(uint32_t to, cNetworkMessage* message) {
   outgoing.push_back(message);
 }
 
+size_t cNetwork::OutgoingCount() {
+  std::lock_guard<std::mutex> guard(messageLock);
+  return outgoing.size();
+}
+
 cNetworkMessage* cNetwork::TakeMessage() {
   std::lock_guard<std::mutex> guard(messageLock);
   if (incoming.empty()) return nullptr;

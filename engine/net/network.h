@@ -91,6 +91,8 @@ class cNetwork : public ZYRThread {
   void SendMessage(uint32_t to, cNetworkMessage* message);
   // The oldest received message (now the caller's), or null.
   cNetworkMessage* TakeMessage();
+  // Messages waiting to be sent or relayed (a sender that outpaces the network waits on it).
+  size_t OutgoingCount();
 
   bool IsHost() const { return isHost; }
 

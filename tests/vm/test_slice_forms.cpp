@@ -103,4 +103,46 @@ TEST(SliceForms, HookSeesEveryInstructionAndCanEndTheSlice) {
   EXPECT_EQ(m.GlobalInt(4), 2);
 }
 
+// A hook set by a command (a debugger asking to be told of every instruction) applies from the
+// next instruction on: the slice ends after the command. A hook that removes itself is called no
+// more: the slice ends before the instruction it was called for, which the next slice runs
+// without it.
+std::vector<uint32_t> g_seen;
+Machine* g_machine = nullptr;
+void InstallHook() {
+  g_machine->SetInstructionHook([](uint32_t position) {
+    g_seen.push_back(position);
+    if (position == 3) g_machine->SetInstructionHook(nullptr);
+    return true;
+  });
+}
+
+TEST(SliceForms, HookSetByACommandOrRemovedByItselfChangesFormBetweenSlices) {
+  static const ZYR::CommandInfo install = ZYR::MakeCommand<&InstallHook>(838, "InstallHook");
+  Machine m;
+  g_machine = &m;
+  g_seen.clear();
+  m.BindCommand(838, &install);
+  Program p;
+  p.Add(2, {G(0)});             // 0: G0 += 1
+  p.Add(838);                   // 1: installs the hook
+  p.Add(2, {G(4)});             // 2
+  p.Add(2, {G(4)});             // 3: the hook removes itself here
+  p.Add(2, {G(4)});             // 4
+  p.Add(227);                   // 5: ends the slice
+  p.Add(224);                   // 6
+  ASSERT_TRUE(Load(m, p));
+  EXPECT_EQ(m.RunSlice(), 2);
+  EXPECT_TRUE(m.HasInstructionHook());
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_EQ(m.RunSlice(), 1);  // 2 runs; 3 waits for the removal
+  EXPECT_EQ(g_seen, (std::vector<uint32_t>{2, 3}));
+  EXPECT_FALSE(m.HasInstructionHook());
+  EXPECT_EQ(m.GlobalInt(4), 1);
+  EXPECT_EQ(m.RunSlice(), 3);
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(m.GlobalInt(4), 3);
+  g_machine = nullptr;
+}
+
 }  // namespace

@@ -1,15 +1,24 @@
-// What the player is doing: running its program, or finishing and leaving.
+// What the player is doing: running a program, waiting for one in standby mode, receiving one,
+// or finishing.
 //
-// The player runs the program file named after its own executable with ".byc" added, from the
-// "media" folder, and exits when that program ends.
+// Without options the player runs the program file named after its own executable with ".byc"
+// added, from the "media" folder, and exits when that program ends. "-wait" (any letter case)
+// starts it in standby mode: it waits for the development environment, runs what it receives
+// and comes back to standby when that program ends. "-scrapper" runs the program as without
+// options while streaming the screen to a remote viewer.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 
+#include "player/exit_gesture.h"
 #include "player/setup_file.h"
 #include "vm/machine.h"
 
 namespace ZYR {
+
+class FrontEnd;
+class ScreenStream;
 
 class PlayerApp {
  public:
@@ -36,8 +45,10 @@ class PlayerApp {
   void Loop();
   // Once, when the pump ends.
   void End();
-  // Stops the running program and unloads it.
+  // Stops the running program, unloads it and lays the standby screen out again.
   void Stop();
+  // Loads the program `appFileName` names (under the file layer's rules); false when it failed.
+  bool LoadProgram();
 
   State GetState() const { return State(state_.load()); }
   // The stop request of the error callback: one atomic store, any thread.
@@ -51,9 +62,15 @@ class PlayerApp {
 
  private:
   void ConnectMachine();
+  // After each slice: the stream viewer's restart request and the exit gesture.
+  void EndOfSliceChecks();
+  void Restart();
 
   std::atomic<int> state_{kRunning};
   std::string startFolder_;
+  std::unique_ptr<FrontEnd> frontEnd_;
+  std::unique_ptr<ScreenStream> stream_;
+  ExitGesture exitGesture_;
 };
 
 // The player's error callback: records the error line, and while a program runs shows the error

@@ -155,6 +155,7 @@ void PlayerApp::Restart() {
   machine.Unload();
   Platform::SetWorkingFolder(startFolder_);
   Files::RestoreDefaultWriteRoot();
+  Files::SetCurrentDir("");
   Files::SetCurrentDir("media");
   if (!LoadProgram()) SetState(kFinished);
 }

@@ -5,7 +5,8 @@
 # One player goes through: a handshake with network port 0 (it stays in standby and announces
 # again); a full receive-and-run cycle (the program writes a file); a program that fails (its
 # error is shown, the player returns to standby); a transfer cut mid-file (back to standby); an
-# offer from a host not named "server" (ignored); and the power button, which ends it.
+# program that runs until the exit gesture (a press held at the top) returns the player to
+# standby; an offer from a host not named "server" (ignored); and the power button, which ends it.
 set -u
 player="$(realpath "$1")"
 asm="$(realpath "$2")"
@@ -46,6 +47,7 @@ assemble() {  # NAME SOURCE
 }
 assemble writes '.var i f\n  sync\n  f = OpenToWrite "pushed.txt"\n  WriteLine f, "ran"\n  CloseFile f\n  end\n'
 assemble fails '.var i f\n  sync\n  f = OpenToRead "a:b"\nloop: sync\n  jmp loop\n'
+assemble loops '.var i f\n  f = OpenToWrite "looping.txt"\n  CloseFile f\nloop: sync\n  jmp loop\n'
 
 # The environment's plan and what it saw.
 visit() {  # NAME JSON
@@ -80,12 +82,25 @@ visit cut "{\"network_port\": 1, \"app_name\": \"cutapp\", \"cut_after\": 10, \"
 seen cut 's["requested_app"] and s["standby_again"]'
 [ -z "$(find "$HOME" -path '*cutapp*' -name cutapp -type f)" ] || fail "a cut transfer left a program file"
 
+window="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)"
+[ -n "$window" ] || fail "no player window"
+
+# A press held at the top of the screen for more than four seconds stops a running program.
+printf '%s' "{\"network_port\": 1, \"app_name\": \"loopapp\", \"standby_seconds\": 30, \"files\": [{\"path\": \"loopapp\", \"source\": \"$work/loops.byc\"}]}" > gesture.plan
+timeout 90 python3 "$here/peers/dev_env.py" gesture.plan > gesture.seen 2> gesture.peer.err &
+peer_pid=$!
+for _ in $(seq 1 300); do [ -n "$(find "$HOME" -name looping.txt)" ] && break; sleep 0.1; done
+[ -n "$(find "$HOME" -name looping.txt)" ] || fail "the looping program did not start"
+xdotool mousemove --window "$window" 100 2 mousedown 1
+sleep 4.6
+xdotool mouseup 1
+wait "$peer_pid" || { cat gesture.peer.err; fail "gesture: the environment peer failed"; }
+seen gesture 's["requested_app"] and s["standby_again"]'
+
 visit impostor '{"network_port": 1, "host_name": "notserver", "app_name": "otherapp", "offer_seconds": 2, "standby_seconds": 1, "files": []}'
 seen impostor 's["member"] == "interpreterWIN" and not s["requested_app"] and "messages" not in s'
 
 # The power button in the top-right corner ends the player.
-window="$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)"
-[ -n "$window" ] || fail "no player window"
 xdotool mousemove --window "$window" 196 4 click 1
 for _ in $(seq 1 100); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$player_pid" 2>/dev/null && fail "the power button did not end the player"

@@ -3,7 +3,8 @@
 # link protocol (peers/dev_env.py), inside a private network namespace with its own X server.
 #   e2e_front_end.sh ZYRPLAYER ZYRASM
 # One player goes through: a handshake with network port 0 (it stays in standby and announces
-# again); a full receive-and-run cycle (the program writes a file); a program that fails (its
+# again); application names that are too long for the player or not a plain file name (refused,
+# the player announces again); a full receive-and-run cycle (the program writes a file); a program that fails (its
 # error is shown, the player returns to standby); a transfer cut mid-file (back to standby); an
 # program that runs until the exit gesture (a press held at the top) returns the player to
 # standby; an offer from a host not named "server" (ignored); and the power button, which ends it.
@@ -66,6 +67,14 @@ player_pid=$!
 
 visit port0 '{"network_port": 0, "app_name": "nothing"}'
 seen port0 's["announced"] and s["handshake_closed"] and s["standby_again"]'
+
+long_name="$(printf 'n%.0s' $(seq 1 600))"
+visit long "{\"network_port\": 1, \"app_name\": \"$long_name\", \"join_seconds\": 2}"
+seen long 's["announced"] and s["joined"] is False and s["standby_again"]'
+grep -q "The development environment sent an application name that is too long" player.err || fail "no report of the long name"
+visit path '{"network_port": 1, "app_name": "../escape", "join_seconds": 2}'
+seen path 's["announced"] and s["joined"] is False and s["standby_again"]'
+grep -q "application name that is not a plain file name" player.err || fail "no report of the path in the name"
 
 visit cycle "{\"network_port\": 1, \"app_name\": \"pushedapp\", \"files\": [{\"path\": \"pushedapp\", \"source\": \"$work/writes.byc\"}]}"
 seen cycle 's["member"] == "interpreterWIN" and s["requested_app"] and s["messages"] == [[1, "i want app"]]'

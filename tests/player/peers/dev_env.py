@@ -5,8 +5,9 @@
 PLAN: {"network_port": int (0: no session), "host_name": str (the session's host, "server" for
 an honest environment), "app_name": str, "files": [{"path": str, "source": host file}],
 "cut_after": int (optional: the transfer ends after that many bytes of the first file),
-"offer_seconds": float (how long "i have app" is offered), "standby_seconds": float (how long to
-wait for the player's next announcement afterwards)}.
+"offer_seconds": float (how long "i have app" is offered), "join_seconds": float (how long to wait
+for the player to join), "standby_seconds": float (how long to wait for the player's next
+announcement afterwards)}.
 
 1. Waits for the player's announcement (UDP 5688, i32 5687) and connects to its TCP 5687 from
    the announcement's source; sends i32 network port, i32 transfer port, string application name.
@@ -155,7 +156,7 @@ def main():
         pass
 
     if network:
-        network.settimeout(10)
+        network.settimeout(plan.get("join_seconds", 10))
         try:
             conn, _ = network.accept()
             conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)

@@ -164,8 +164,9 @@ void ScreenStream::Frame(bool fullUpdate) {
   ReadViewerMessages(&endFrame);
   if (endFrame) return;
   if (!configured_ && startTime_ > 0 && Now() - startTime_ > kConfigureSeconds) {
-    active_ = false;
-    network_.Disconnect();
+    // Nobody to stream to: the announcement and both ports go too, so no viewer finds a
+    // stream that no longer sends.
+    End();
     Sync();
     return;
   }

@@ -5,7 +5,8 @@
 # The viewer joins the viewer session, hears "i have stream", configures a device size (a refused
 # one first, then one far too large, which is clamped), checks the JPEG frames and presses; the
 # program, restarted by the configuration, sees the configured device and the press, and ends,
-# which ends the player.
+# which ends the player. A player whose viewer leaves ends; one that no viewer configures within
+# five seconds stops streaming and runs on.
 set -u
 player="$(realpath "$1")"
 asm="$(realpath "$2")"
@@ -71,7 +72,7 @@ PROGRAM
 
 ./zyrplayer -SCRAPPER 2> player.err &
 player_pid=$!
-timeout 90 python3 "$here/peers/stream_viewer.py" 100000 70000 100 75 > viewer.seen 2> viewer.err ||
+timeout 90 python3 "$here/peers/stream_viewer.py" 100000 70000 press 100 75 > viewer.seen 2> viewer.err ||
   { cat viewer.err; fail "the viewer peer failed"; }
 check() {
   python3 -c "import json,sys; s=json.load(open('viewer.seen')); sys.exit(0 if ($1) else 1)" ||
@@ -95,4 +96,36 @@ pressed="$(find "$HOME" -name pressed.txt | head -n 1)"
 # The press at the window's centre is the centre of the program's 100 x 100 screen.
 python3 -c "import struct,sys; x,y=struct.unpack('<ff', open('$pressed','rb').read()[:8]); sys.exit(0 if abs(x-50)<2 and abs(y-50)<2 else 1)" ||
   fail "the press landed at $(od -An -f "$pressed")"
+
+# A viewer that leaves ends the player.
+./zyrplayer -scrapper 2> leave.err &
+player_pid=$!
+timeout 90 python3 "$here/peers/stream_viewer.py" 320 240 leave > leave.seen 2> leave.peer.err ||
+  { cat leave.peer.err; fail "the leaving viewer failed"; }
+for _ in $(seq 1 100); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$player_pid" 2>/dev/null && fail "the player ran on after its viewer left"
+wait "$player_pid"
+rc=$?
+player_pid=""
+[ "$rc" -eq 0 ] || fail "the player ended with $rc after its viewer left"
+
+# Nobody configures: five seconds after the stream started the viewer session is gone (the
+# session port refuses), while the program runs on.
+./zyrplayer -scrapper 2> alone.err &
+player_pid=$!
+timeout 60 python3 - <<'CHECK' || fail "the viewer session never ended without a configuration"
+import socket, time
+opened = None
+while True:
+    try:
+        socket.create_connection(("127.0.0.1", 5690), timeout=2).close()
+        opened = opened or time.time()
+    except OSError:
+        if opened is not None:
+            break
+    time.sleep(0.2)
+print("session open for %.1f s" % (time.time() - opened))
+CHECK
+sleep 1
+kill -0 "$player_pid" 2>/dev/null || fail "the player ended when the stream stopped"
 echo "PASS"

@@ -1,7 +1,8 @@
 """A screen-stream viewer written from the stream protocol, for one player started with
 "-scrapper".
 
-  stream_viewer.py WIDTH HEIGHT PRESS_X PRESS_Y
+  stream_viewer.py WIDTH HEIGHT press PRESS_X PRESS_Y
+  stream_viewer.py WIDTH HEIGHT leave
 
 1. Waits for the player's announcement (UDP 45635, i32 999).
 2. Joins the session "App Viewer Network" on TCP 5690 at the announcement's source as member
@@ -10,7 +11,8 @@
 4. Connects to the frame port (TCP 45635) and checks three frames: u32 JPEG size, u32 device
    width, u32 device height, then a JPEG whose markers and frame header (SOF0) give half the
    device size (each side at most 1024).
-5. Presses at (PRESS_X, PRESS_Y) (message 1) and reads frames until the player closes.
+5. "press": presses at (PRESS_X, PRESS_Y) (message 1) and reads frames until the player closes;
+   "leave": closes both connections after the three frames.
 Prints one JSON line with what it saw. Standard library only.
 """
 import json
@@ -110,7 +112,7 @@ class Session:
 
 
 def main():
-    width, height, press_x, press_y = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
+    width, height, mode = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     seen = {}
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     udp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -137,8 +139,13 @@ def main():
             jpeg = wire.exact(size)
             if len(seen["frames"]) < 3:
                 seen["frames"].append([device_width, device_height, jpeg_size(jpeg)])
+            if count == 3 and mode == "leave":
+                frames.close()
+                session.conn.close()
+                seen["left"] = True
+                break
             if count == 3 and not pressed:
-                session.message(struct.pack("<iff", 1, press_x, press_y))
+                session.message(struct.pack("<iff", 1, float(sys.argv[4]), float(sys.argv[5])))
                 pressed = True
     except (EOFError, OSError):
         seen["stream_end"] = "closed"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the demo with the real player for two seconds and checks what it drew.
+# Plays the demo with the real player for three seconds and checks what it drew.
 #
 #   run_demo.sh PLAYER MEDIA_DIR
 #
@@ -24,20 +24,47 @@ cp "$player" "$tmp/app/zyrplayer"
 cp "$media"/zyrplayer.byc "$media"/*.png "$tmp/app/media/"
 title="zyrplayer demo test $$"
 printf 'title=%s\nwidth=1024\nheight=768\n' "$title" >"$tmp/app/setup.zyc"
-echo 2 >"$tmp/app/media/demo_seconds.txt"
+echo 3 >"$tmp/app/media/demo_seconds.txt"
+
+# Pixels of the screenshot within a small tolerance of a colour.
+count() {
+  convert "$tmp/shot.png" -alpha off -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# Whether every colour of the demo covers enough pixels; prints the counts unless "quiet".
+probes_pass() {
+  local ok=0 colour what least n
+  while read -r colour what least; do
+    n=$(count "$colour")
+    [ "${1:-}" = quiet ] || echo "demo: $what ($colour): $n pixels (at least $least)"
+    [ "$n" -ge "$least" ] || ok=1
+  done <<'PROBES'
+#101830 background 100000
+#ff2020 balls 3000
+#ffd000 stars 1000
+#20c040 box 1500
+PROBES
+  return $ok
+}
 
 export HOME="$tmp/home" XDG_DOCUMENTS_DIR="$tmp/home" ZYR_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy
 cd "$tmp/app"
 start=$(date +%s%N)
 timeout 60 ./zyrplayer >"$tmp/log" 2>&1 &
 pid=$!
-# Capture once the window is up and a few frames have been drawn.
+# Wait for the window, then capture until the demo's colours are all on the screen: on a loaded
+# machine the first frames can come late, so one early capture may show an empty window.
 for _ in $(seq 1 100); do
-  if xdotool search --name "^$title\$" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then break; fi
+  # The demo renames its window at once ("zyrplayer demo"): either title counts.
+  if xdotool search --name "^zyrplayer demo" >/dev/null 2>&1 || ! kill -0 "$pid" 2>/dev/null; then break; fi
   sleep 0.1
 done
-sleep 0.8
-import -window root "$tmp/shot.png" || true
+sleep 0.5
+while kill -0 "$pid" 2>/dev/null; do
+  import -window root "$tmp/next.png" 2>/dev/null && mv "$tmp/next.png" "$tmp/shot.png"
+  if [ -f "$tmp/shot.png" ] && probes_pass quiet; then break; fi
+  sleep 0.2
+done
 status=0
 wait "$pid" || status=$?
 pid=""
@@ -45,25 +72,10 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 fail() { echo "demo: $*"; cat "$tmp/log"; exit 1; }
 [ "$status" -eq 0 ] || fail "the player exited with status $status"
-# It must have played its two seconds rather than stopping at once.
-[ "$elapsed_ms" -ge 2000 ] || fail "the player ended after ${elapsed_ms} ms, before its two seconds"
+# It must have played its three seconds rather than stopping at once.
+[ "$elapsed_ms" -ge 3000 ] || fail "the player ended after ${elapsed_ms} ms, before its three seconds"
 if grep -q '^\[Error\]' "$tmp/log"; then fail "the demo reported an error"; fi
 [ -f "$tmp/shot.png" ] || fail "no screenshot"
 
-# Pixels within a small tolerance of a colour.
-count() {
-  convert "$tmp/shot.png" -alpha off -fuzz 6% -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-# colour, what it shows, least pixel count
-while read -r colour what least; do
-  n=$(count "$colour")
-  echo "demo: $what ($colour): $n pixels"
-  [ "$n" -ge "$least" ] || fail "too few $what pixels: $n < $least"
-done <<'PROBES'
-#101830 background 100000
-#ff2020 balls 3000
-#ffd000 stars 1000
-#20c040 box 1500
-PROBES
+probes_pass || fail "the demo's colours are missing from the screen"
 echo "demo: ok (${elapsed_ms} ms)"

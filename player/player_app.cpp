@@ -21,6 +21,7 @@
 #include "player/error_text.h"
 #include "player/front_end.h"
 #include "player/screen_stream.h"
+#include "player/launch_options.h"
 #include "player/standby_texts.h"
 
 namespace ZYR {

@@ -6,8 +6,6 @@ namespace ZYR {
 
 // The longest error text that fits on the first line.
 constexpr size_t kStandbyLineLength = 35;
-// The player's version number, shown on the standby screen.
-constexpr int kPlayerVersion = 10000008;
 
 struct StandbyErrorLines {
   std::string line1;

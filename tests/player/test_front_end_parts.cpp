@@ -8,6 +8,7 @@
 #include "player/exit_gesture.h"
 #include "player/frame_scaler.h"
 #include "player/standby_layout.h"
+#include "player/launch_options.h"
 #include "player/standby_texts.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 
 #include "engine/controls/physical_joysticks.h"
@@ -27,6 +28,13 @@ enum ViewerMessage : int32_t { kPress = 1, kRelease = 2, kMove = 3, kAcceleromet
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A coordinate from the viewer as the window would report it: truncated, cut to a range any
+// window fits in, and 0 for a value that is not a number.
+int WindowPixel(float value) {
+  if (!std::isfinite(value)) return 0;
+  return int(std::clamp(value, -1e6f, 1e6f));
 }
 
 }  // namespace
@@ -94,9 +102,8 @@ void ScreenStream::ReadViewerMessages(bool* endFrame) {
     }
     const float fx = p.GetFloat();
     const float fy = p.GetFloat();
-    // Window pixels as the window would report them; values past int range are cut to it.
-    const int x = int(std::clamp(fx, -1e9f, 1e9f));
-    const int y = int(std::clamp(fy, -1e9f, 1e9f));
+    const int x = WindowPixel(fx);
+    const int y = WindowPixel(fy);
     switch (type) {
       case kPress:
         MouseMove(0, x, y);

@@ -11,7 +11,8 @@
 4. Connects to the frame port (TCP 45635) and checks three frames: u32 JPEG size, u32 device
    width, u32 device height, then a JPEG whose markers and frame header (SOF0) give half the
    device size (each side at most 1024).
-5. "press": presses at (PRESS_X, PRESS_Y) (message 1) and reads frames until the player closes;
+5. "press": moves to a place that is not a number, sends an unknown type, presses at
+   (PRESS_X, PRESS_Y) (message 1) and reads frames until the player closes;
    "leave": closes both connections after the three frames.
 Prints one JSON line with what it saw. Standard library only.
 """
@@ -145,6 +146,9 @@ def main():
                 seen["left"] = True
                 break
             if count == 3 and not pressed:
+                # Coordinates that are not numbers and a type nobody knows change nothing.
+                session.message(struct.pack("<iff", 3, float("nan"), float("inf")))
+                session.message(struct.pack("<iff", 77, 1.0, 2.0))
                 session.message(struct.pack("<iff", 1, float(sys.argv[4]), float(sys.argv[5])))
                 pressed = True
     except (EOFError, OSError):

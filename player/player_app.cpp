@@ -1,15 +1,17 @@
 // The player's application object: program start, slices, and the end of the run.
 #include "player/player_app.h"
 
-#include <unistd.h>
+#include <strings.h>
 
 #include <climits>
 #include <vector>
 
 #include "engine/commands/command_table.h"
+#include "engine/commands/input.h"
 #include "engine/core/report.h"
 #include "engine/driver/display.h"
 #include "engine/driver/engine.h"
+#include "engine/driver/frame.h"
 #include "engine/files/file_paths.h"
 #include "engine/input/input_state.h"
 #include "engine/text/text.h"
@@ -18,6 +20,10 @@
 #include "platform/window.h"
 #include "player/debug_link.h"
 #include "player/error_text.h"
+#include "player/front_end.h"
+#include "player/screen_stream.h"
+#include "player/launch_options.h"
+#include "player/standby_texts.h"
 
 namespace ZYR {
 namespace {
@@ -31,15 +37,23 @@ std::string ExecutableName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the command line begins with the first `length` characters of `option`, in any case.
+bool StartsWithOption(const std::string& line, const char* option, size_t length) {
+  return line.size() >= length && strncasecmp(line.c_str(), option, length) == 0;
+}
+
 }  // namespace
 
-PlayerApp::PlayerApp() {
+PlayerApp::PlayerApp() : frontEnd_(std::make_unique<FrontEnd>(*this)), stream_(std::make_unique<ScreenStream>()) {
   PlayerApp* expected = nullptr;
   gInstance.compare_exchange_strong(expected, this);
   ConnectMachine();
 }
 
 PlayerApp::~PlayerApp() {
+  // The network objects end before the player they report to.
+  frontEnd_.reset();
+  stream_.reset();
   PlayerApp* self = this;
   gInstance.compare_exchange_strong(self, nullptr);
 }
@@ -52,8 +66,15 @@ void PlayerApp::ConnectMachine() {
   machine.SetCommands(AllCommands());
   machine.SetErrorSink(static_cast<void (*)(const char*)>(&Error));
   MachineHooks hooks;
-  hooks.onSync = [] { Sync(); };
-  hooks.onSwap = [] { Swap(); };
+  // While the screen is streamed, the stream's frame takes the place of the engine's.
+  hooks.onSync = [this] {
+    if (stream_->Active()) stream_->Frame(true);
+    else Sync();
+  };
+  hooks.onSwap = [this] {
+    if (stream_->Active()) stream_->Frame(false);
+    else Swap();
+  };
   hooks.onProgramEnd = [this] { SetState(kFinished); };
   hooks.onUnloadEngine = [] {
     SetClearColor(0, 0, 0);
@@ -84,16 +105,28 @@ void PlayerApp::Begin() {
   if (!Files::FileExists(appFileName.c_str())) appFileName.clear();
 
   SetState(kRunning);
-  quitOnEnd = 1;
-  char cwd[512];
-  if (getcwd(cwd, sizeof cwd)) startFolder_ = cwd;
-  if (!LoadProgram()) {
-    std::string error = LastErrorText();
-    if (error.rfind("Version Error : ", 0) != 0) Message(error.c_str());
-    // The error callback has normally stopped the run already; make sure a failed load never
-    // leaves the player "running" nothing.
-    SetState(kFinished);
+  quitOnEnd = 0;
+  if (StartsWithOption(commandLine, "-wait", 5)) {
+    appFileName.clear();
+    SetState(kStandby);
+  } else {
+    if (StartsWithOption(commandLine, "-scrapper", 8)) stream_->Start();
+    quitOnEnd = 1;
+    startFolder_ = Platform::WorkingFolder();
+    if (!LoadProgram()) {
+      std::string error = LastErrorText();
+      if (error.rfind("Version Error : ", 0) != 0) Message(error.c_str());
+      // The error callback has normally stopped the run already; make sure a failed load never
+      // leaves the player "running" nothing.
+      SetState(kFinished);
+    }
   }
+
+  StandbyScreen& screen = frontEnd_->Screen();
+  screen.LoadFonts();
+  if (appFileName.empty()) screen.Create();
+  screen.ApplyLayout();
+  frontEnd_->SetVersionText(std::to_string(kPlayerVersion));
 }
 
 std::string PlayerApp::ProgramFileToLoad() const {
@@ -117,13 +150,10 @@ void PlayerApp::Loop() {
   }
   if (GetState() == kRunning) {
     machine.RunSlice();
+    if (GetState() == kRunning && machine.IsLoaded() && !machine.IsFinished()) EndOfSliceChecks();
     return;
   }
-  if (GetState() == kFinished) {
-    machine.Unload();
-    if (quitOnEnd == 1) Platform::PostQuit();
-  }
-  Sync();
+  frontEnd_->Pass();
 }
 
 void PlayerApp::Reload() {
@@ -146,14 +176,38 @@ void PlayerApp::WaitForChange() {
   Sync();
 }
 
+void PlayerApp::EndOfSliceChecks() {
+  if (stream_->TakeRestartRequest()) Restart();
+  if (quitOnEnd != 0 || GetState() != kRunning) return;
+  PointerSample pointer;
+  pointer.pressed = GetPointerPressed() != 0;
+  pointer.held = GetPointerState() != 0;
+  pointer.x = GetPointerX();
+  pointer.y = GetPointerY();
+  if (exitGesture_.Update(pointer, Timer(), float(GetVirtualHeight()), float(GetDeviceWidth()))) Stop();
+}
+
+void PlayerApp::Restart() {
+  machine.Unload();
+  Platform::SetWorkingFolder(startFolder_);
+  Files::RestoreDefaultWriteRoot();
+  Files::SetCurrentDir("");
+  Files::SetCurrentDir(program ? ProgramStartFolder(*program) : "media");
+  if (!LoadProgram()) SetState(kFinished);
+}
+
 void PlayerApp::End() {
   TheDebugLink().End();
+  stream_->End();
+  frontEnd_->End();
   machine.Unload();
+  frontEnd_->Screen().Destroy();
 }
 
 void PlayerApp::Stop() {
   machine.Unload();
   SetState(kFinished);
+  frontEnd_->Screen().ApplyLayout();
 }
 
 void PlayerErrorCallback(const char* text) {

@@ -1,7 +1,11 @@
-// What the player is doing: running its program, or finishing and leaving.
+// What the player is doing: running a program, waiting for one in standby mode, receiving one,
+// or finishing.
 //
-// The player runs the program file named after its own executable with ".byc" added, from the
-// "media" folder, and exits when that program ends.
+// Without options the player runs the program file named after its own executable with ".byc"
+// added, from the "media" folder, and exits when that program ends. "-wait" (any letter case)
+// starts it in standby mode: it waits for the development environment, runs what it receives
+// and comes back to standby when that program ends. "-scrapper" runs the program as without
+// options while streaming the screen to a remote viewer.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -10,10 +14,14 @@
 
 #include "player/program_location.h"
 #include "player/program_watch.h"
+#include "player/exit_gesture.h"
 #include "player/setup_file.h"
 #include "vm/machine.h"
 
 namespace ZYR {
+
+class FrontEnd;
+class ScreenStream;
 
 class PlayerApp {
  public:
@@ -40,7 +48,7 @@ class PlayerApp {
   void Loop();
   // Once, when the pump ends.
   void End();
-  // Stops the running program and unloads it.
+  // Stops the running program, unloads it and lays the standby screen out again.
   void Stop();
   // Runs the program again from its file, as after an end and a new start: the unload resets the
   // engine, the file areas go back to where the program started.
@@ -72,9 +80,15 @@ class PlayerApp {
   void WaitForChange();
   bool waiting_ = false;
   bool loadFailed_ = false;  // the last load failed
+  // After each slice: the stream viewer's restart request and the exit gesture.
+  void EndOfSliceChecks();
+  void Restart();
 
   std::atomic<int> state_{kRunning};
   std::string startFolder_;
+  std::unique_ptr<FrontEnd> frontEnd_;
+  std::unique_ptr<ScreenStream> stream_;
+  ExitGesture exitGesture_;
 };
 
 // The player's error callback: records the error line, and while a program runs shows the error

@@ -1,4 +1,4 @@
-// PNG (libpng), JPEG (libjpeg-turbo) and BMP (our own) encoders.
+// PNG (libpng), JPEG (the platform's encoder) and BMP (our own) encoders.
 #include "engine/image/image_encode.h"
 
 #include <cstddef>
@@ -7,8 +7,9 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <jpeglib.h>
 #include <png.h>
+
+#include "platform/jpeg_encoder.h"
 
 namespace ZYR::ImageEncode {
 
@@ -40,38 +41,6 @@ bool WritePng(PngState& st, uint32_t width, uint32_t height, const uint8_t* rgba
   return true;
 }
 
-struct JpegError {
-  jpeg_error_mgr base;
-  jmp_buf jump;
-};
-void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
-void JpegSilent(j_common_ptr) {}
-
-struct JpegState {
-  jpeg_compress_struct cinfo;
-  JpegError err;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-};
-
-bool WriteJpeg(JpegState& st, uint32_t width, uint32_t height, const uint8_t* rgba, int quality) {
-  if (setjmp(st.err.jump)) return false;
-  jpeg_mem_dest(&st.cinfo, &st.buffer, &st.size);
-  st.cinfo.image_width = width;
-  st.cinfo.image_height = height;
-  st.cinfo.input_components = 4;
-  st.cinfo.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&st.cinfo);
-  jpeg_set_quality(&st.cinfo, quality, TRUE);
-  jpeg_start_compress(&st.cinfo, TRUE);
-  while (st.cinfo.next_scanline < height) {
-    JSAMPROW row = const_cast<uint8_t*>(rgba) + size_t(st.cinfo.next_scanline) * width * 4;
-    jpeg_write_scanlines(&st.cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&st.cinfo);
-  return true;
-}
-
 void Put16(std::vector<uint8_t>& o, uint32_t v) {
   o.push_back(uint8_t(v));
   o.push_back(uint8_t(v >> 8));
@@ -97,18 +66,7 @@ bool EncodePNG(uint32_t width, uint32_t height, const uint8_t* rgba, std::vector
 }
 
 bool EncodeJPEG(uint32_t width, uint32_t height, const uint8_t* rgba, int quality, std::vector<uint8_t>& out) {
-  out.clear();
-  if (!width || !height || width > 65500 || height > 65500) return false;
-  JpegState st;
-  st.cinfo.err = jpeg_std_error(&st.err.base);
-  st.err.base.error_exit = &JpegFail;
-  st.err.base.output_message = &JpegSilent;
-  jpeg_create_compress(&st.cinfo);
-  const bool ok = WriteJpeg(st, width, height, rgba, quality);
-  jpeg_destroy_compress(&st.cinfo);
-  if (ok && st.buffer) out.assign(st.buffer, st.buffer + st.size);
-  std::free(st.buffer);
-  return ok && !out.empty();
+  return Platform::EncodeJpeg(width, height, rgba, 4, quality, out);
 }
 
 bool EncodeBMP(uint32_t width, uint32_t height, const uint8_t* rgba, std::vector<uint8_t>& out) {

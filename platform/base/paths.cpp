@@ -73,6 +73,13 @@ std::string ExecutableFolder() {
   return path.substr(0, slash + 1);
 }
 
+std::string WorkingFolder() {
+  char folder[512];
+  return getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+}
+
+bool SetWorkingFolder(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
+
 std::string HomeFolder() {
   std::string home = AbsoluteEnv("HOME");
   if (!home.empty()) return WithoutTrailingSlashes(home);

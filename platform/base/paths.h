@@ -25,6 +25,10 @@ std::string UserDataFolder();
 // home + "/Pictures" when that folder exists, else the home itself. "" without a home.
 std::string PicturesFolder();
 
+// The process's working folder (up to 511 bytes; "" when longer or unreadable), and changing it.
+std::string WorkingFolder();
+bool SetWorkingFolder(const std::string& folder);
+
 // True for an existing regular file (symbolic links followed). A folder is not a file, although
 // the C library opens folders for reading.
 bool IsRegularFile(const std::string& path);

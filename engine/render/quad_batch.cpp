@@ -57,11 +57,11 @@ void QuadBatch::DeleteBuffers() {
 
 void QuadBatch::MakeBuffers() {
   // Made for the whole capacity at once: the indices never change afterwards, and the stream
-  // holds kStreamDraws draws of the whole capacity.
+  // holds `streamDraws` draws of the whole capacity.
   DeleteBuffers();
   gl::GenBuffers(1, &vertexBuffer);
   gl::GenBuffers(1, &indexBuffer);
-  streamBytes = static_cast<size_t>(capacity) * kQuadBytes * kStreamDraws;
+  streamBytes = static_cast<size_t>(capacity) * kQuadBytes * streamDraws;
   streamOffset = 0;
   Renderer::BindVertexBuffer(vertexBuffer);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(streamBytes), nullptr, GL_STREAM_DRAW);

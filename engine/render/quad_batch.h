@@ -24,7 +24,12 @@ class QuadBatch {
   // Quads one draw call can hold: 4 vertices each must stay within 16-bit indices.
   static constexpr uint32_t kIndexLimit = 16384;
 
-  QuadBatch() = default;
+  // Draws of the whole capacity a stream holds before its storage is renewed, unless the owner
+  // says otherwise: renewing gives the driver fresh memory to fill, which costs more the more
+  // often it happens.
+  static constexpr uint32_t kStreamDraws = 4;
+
+  explicit QuadBatch(uint32_t draws = kStreamDraws) : streamDraws(draws < 1 ? 1 : draws) {}
   ~QuadBatch();
   QuadBatch(const QuadBatch&) = delete;
   QuadBatch& operator=(const QuadBatch&) = delete;
@@ -48,9 +53,6 @@ class QuadBatch {
   // with `shader`, which must be the one last bound.
   void Draw(cShader* shader, uint32_t quads);
 
-  // Draws a stream holds, each of the full capacity, before its storage is renewed.
-  static constexpr uint32_t kStreamDraws = 4;
-
  private:
   void DeleteBuffers();
   void MakeBuffers();
@@ -63,6 +65,7 @@ class QuadBatch {
   std::vector<float> uvs;        // 8 per quad
   std::vector<uint8_t> colours;  // 16 per quad
   uint32_t capacity = 0;
+  const uint32_t streamDraws;
   // The buffer objects and the quads they were made for (0: not made yet).
   unsigned vertexBuffer = 0;
   unsigned indexBuffer = 0;

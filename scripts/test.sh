@@ -14,7 +14,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 run_ctest() {
   local dir="$1"; shift
   if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+    # -noreset: every test case is a process of its own that opens and closes the display. An X
+    # server resets when its last client leaves and drops the connections that arrive meanwhile,
+    # which killed a test starting just then with SIGPIPE.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure -j2 "$@"
   else
     ctest --test-dir "$dir" --output-on-failure -j2 "$@"
   fi

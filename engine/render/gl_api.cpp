@@ -9,6 +9,8 @@ namespace ZYR::gl {
 ZYR_GL_LOOKED_UP(ZYR_GL_DEFINE_LOOKED_UP)
 #undef ZYR_GL_DEFINE_LOOKED_UP
 PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
+PFNGLMAPBUFFERRANGEPROC MapBufferRange = nullptr;
+PFNGLUNMAPBUFFERPROC UnmapBuffer = nullptr;
 
 #define ZYR_GL_DEFINE_LINKED(member, fn) decltype(&::fn) member = &::fn;
 ZYR_GL_LINKED(ZYR_GL_DEFINE_LINKED)
@@ -23,6 +25,25 @@ std::string ShownName(const char* name) {
   std::string s = name;
   if (s.size() > 3 && s.compare(s.size() - 3, 3, "ARB") == 0) s.resize(s.size() - 3);
   return s;
+}
+
+// True when the current context has glMapBufferRange: OpenGL 3.0 or the ARB extension. No
+// context (tests without one) reads as no.
+bool MapsBufferRanges() {
+  const auto* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
+  if (!version) return false;
+  if (version[0] >= '3' && version[0] <= '9') return true;
+  const auto* extensions = reinterpret_cast<const char*>(GetString(GL_EXTENSIONS));
+  if (!extensions) return false;
+  // Whole names only: the list is separated by spaces.
+  constexpr const char kName[] = "GL_ARB_map_buffer_range";
+  constexpr size_t kLength = sizeof kName - 1;
+  for (const char* at = extensions; (at = std::strstr(at, kName)) != nullptr; at += kLength) {
+    const bool starts = at == extensions || at[-1] == ' ';
+    const bool ends = at[kLength] == ' ' || at[kLength] == '\0';
+    if (starts && ends) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,6 +65,13 @@ bool LoadGLEntryPoints(ProcLookup lookup, std::string& missing) {
     missing = "glBlendFuncSeparate";
     return false;
   }
+  // A lookup answers for any name, so the context's version or extensions decide; both or
+  // neither (a mapping that cannot be closed is never opened).
+  if (MapsBufferRanges()) {
+    MapBufferRange = reinterpret_cast<PFNGLMAPBUFFERRANGEPROC>(lookup("glMapBufferRange"));
+    UnmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFERPROC>(lookup("glUnmapBuffer"));
+  }
+  if (!MapBufferRange || !UnmapBuffer) MapBufferRange = nullptr, UnmapBuffer = nullptr;
   ready = true;
   return true;
 }
@@ -56,6 +84,8 @@ void Unload() {
   ZYR_GL_LOOKED_UP(ZYR_GL_CLEAR)
 #undef ZYR_GL_CLEAR
   BlendFuncSeparate = nullptr;
+  MapBufferRange = nullptr;
+  UnmapBuffer = nullptr;
 }
 
 }  // namespace ZYR::gl

@@ -84,6 +84,10 @@ namespace ZYR::gl {
 ZYR_GL_LOOKED_UP(ZYR_GL_DECLARE_LOOKED_UP)
 #undef ZYR_GL_DECLARE_LOOKED_UP
 extern PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate;
+// Optional (null when the driver lacks them): writing a buffer range through a mapping that
+// does not wait for earlier draws. Callers fall back to BufferSubData.
+extern PFNGLMAPBUFFERRANGEPROC MapBufferRange;
+extern PFNGLUNMAPBUFFERPROC UnmapBuffer;
 
 #define ZYR_GL_DECLARE_LINKED(member, fn) extern decltype(&::fn) member;
 ZYR_GL_LINKED(ZYR_GL_DECLARE_LINKED)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/report.h"
@@ -17,6 +18,7 @@
 #include "engine/render/builtin_shaders.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/quad_batch.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_registry.h"
@@ -460,6 +462,126 @@ TEST_F(ScreenTest, TexturedQuadIsModulatedByItsColour) {
   Renderer::BindTexture(0, 0);
   glDeleteTextures(1, &texture);
   cShader::ReleaseAll();
+}
+
+// ---- Quad batch stream ----------------------------------------------------------------------
+
+// What the batch asked of its vertex buffer: storage renewals, and the byte ranges written since
+// the last renewal. The real entry points still run.
+struct StreamLog {
+  int renewals = 0;
+  int mappings = 0;
+  int subDataWrites = 0;
+  GLbitfield mapAccess = 0;
+  std::vector<std::pair<GLintptr, GLsizeiptr>> writes;  // since the last renewal
+  bool overlapped = false;
+  void Write(GLintptr offset, GLsizeiptr length) {
+    for (const auto& [o, l] : writes)
+      if (offset < o + l && o < offset + length) overlapped = true;
+    writes.emplace_back(offset, length);
+  }
+} streamLog;
+PFNGLBUFFERDATAPROC realBufferData;
+PFNGLBUFFERSUBDATAPROC realBufferSubData;
+PFNGLMAPBUFFERRANGEPROC realMapBufferRange;
+
+class QuadStreamTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    streamLog = {};
+    realBufferData = gl::BufferData;
+    realBufferSubData = gl::BufferSubData;
+    realMapBufferRange = gl::MapBufferRange;
+    gl::BufferData = [](GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+      if (target == GL_ARRAY_BUFFER) {
+        ++streamLog.renewals;
+        streamLog.writes.clear();
+      }
+      realBufferData(target, size, data, usage);
+    };
+    gl::BufferSubData = [](GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+      if (target == GL_ARRAY_BUFFER) {
+        ++streamLog.subDataWrites;
+        streamLog.Write(offset, size);
+      }
+      realBufferSubData(target, offset, size, data);
+    };
+    if (realMapBufferRange)
+      gl::MapBufferRange = [](GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+        ++streamLog.mappings;
+        streamLog.mapAccess = access;
+        streamLog.Write(offset, length);
+        return realMapBufferRange(target, offset, length, access);
+      };
+    Renderer::State2DOpaque();
+    Renderer::SetDepthTest(false);
+  }
+  void TearDown() override {
+    gl::BufferData = realBufferData;
+    gl::BufferSubData = realBufferSubData;
+    gl::MapBufferRange = realMapBufferRange;
+    Renderer::SetDepthTest(true);
+  }
+
+  // Two quads side by side, left half and right half of the virtual screen, in `left` and
+  // `right`.
+  static void FillTwoQuads(QuadBatch& batch, Pixel left, Pixel right) {
+    const Pixel colours[2] = {left, right};
+    for (uint32_t q = 0; q < 2; ++q) {
+      const float x1 = q * 50.0f, x2 = x1 + 50.0f;
+      const float corners[4][2] = {{x1, 0}, {x1, 100}, {x2, 0}, {x2, 100}};
+      float* p = batch.Positions(q);
+      uint8_t* c = batch.Colours(q);
+      for (int k = 0; k < 4; ++k) {
+        p[k * 3] = corners[k][0];
+        p[k * 3 + 1] = corners[k][1];
+        p[k * 3 + 2] = 0.5f;
+        const Pixel& col = colours[q];
+        c[k * 4] = static_cast<uint8_t>(col.r);
+        c[k * 4 + 1] = static_cast<uint8_t>(col.g);
+        c[k * 4 + 2] = static_cast<uint8_t>(col.b);
+        c[k * 4 + 3] = static_cast<uint8_t>(col.a);
+      }
+    }
+  }
+
+  // Draws the two quads `draws` times, each time in new colours, checking the picture after
+  // every draw: a draw that read another draw's range, or attributes pointed at the wrong
+  // block, shows the wrong colours.
+  void DrawAndCheck(int draws) {
+    QuadBatch batch;
+    batch.Reserve(2);
+    batch.Bind(ColorShader());
+    const int renewalsAtStart = streamLog.renewals;
+    for (int i = 0; i < draws; ++i) {
+      const Pixel left = {i * 20 % 256, 255 - i * 20 % 256, 40, 255}, right = {200, i * 30 % 256, 255 - i * 10, 255};
+      FillTwoQuads(batch, left, right);
+      batch.Draw(ColorShader(), 2);
+      ExpectVirtualPixel(25, 50, left);
+      ExpectVirtualPixel(75, 50, right);
+    }
+    // The stream holds kStreamDraws full draws: its storage is renewed only when it is full.
+    EXPECT_EQ(streamLog.renewals - renewalsAtStart, (draws - 1) / static_cast<int>(QuadBatch::kStreamDraws));
+    EXPECT_FALSE(streamLog.overlapped) << "a draw wrote over a range an earlier draw reads";
+  }
+};
+
+TEST_F(QuadStreamTest, DrawsGoToTheirOwnRangesAndStorageIsRenewedOnlyWhenFull) {
+  DrawAndCheck(3 * static_cast<int>(QuadBatch::kStreamDraws) + 1);
+  if (realMapBufferRange) {
+    EXPECT_GT(streamLog.mappings, 0);
+    // Writing never waits for the draws before it, and the old contents need not be kept.
+    EXPECT_TRUE(streamLog.mapAccess & GL_MAP_UNSYNCHRONIZED_BIT);
+    EXPECT_TRUE(streamLog.mapAccess & GL_MAP_INVALIDATE_RANGE_BIT);
+  }
+}
+
+TEST_F(QuadStreamTest, WithoutBufferMappingTheSameDrawsGoThroughSubData) {
+  gl::MapBufferRange = nullptr;
+  DrawAndCheck(2 * static_cast<int>(QuadBatch::kStreamDraws) + 1);
+  EXPECT_EQ(streamLog.mappings, 0);
+  EXPECT_GT(streamLog.subDataWrites, 0);
 }
 
 TEST_F(ScreenTest, FramesRunWithTheRateRules) {

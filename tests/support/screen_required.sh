@@ -17,5 +17,7 @@ require_display() {
 run_on_own_x_server() {
   [ -n "${ZYR_ON_OWN_X_SERVER:-}" ] && return 0
   export ZYR_ON_OWN_X_SERVER=1
-  exec xvfb-run -a -s "-screen 0 640x480x24" bash "$@"
+  # -noreset: the script's clients come and go (xdotool, the player); a server that resets when
+  # the last one leaves drops a client connecting at that moment.
+  exec xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash "$@"
 }

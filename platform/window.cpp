@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/headless_gl.h"
 #include "platform/text_encoding.h"
 
 namespace ZYR::Platform {
@@ -307,7 +308,20 @@ bool CreateMainWindow(const WindowConfig& config) {
   return true;
 }
 
+bool CreateHeadlessWindow(int width, int height) {
+  if (HeadlessContextActive()) return true;
+  if (gWindow) return false;
+  if (!CreateHeadlessContext(width, height)) {
+    gLastError = HeadlessError();
+    return false;
+  }
+  return true;
+}
+
+bool IsHeadless() { return HeadlessContextActive(); }
+
 void ShutdownWindow() {
+  DestroyHeadlessContext();
   if (gContext) {
     SDL_GL_MakeCurrent(gWindow, nullptr);
     SDL_GL_DeleteContext(gContext);
@@ -325,15 +339,17 @@ void ShutdownWindow() {
   gPending.clear();
 }
 
-bool HasMainWindow() { return gWindow != nullptr; }
+bool HasMainWindow() { return gWindow != nullptr || HeadlessContextActive(); }
 
 const char* LastWindowError() { return gLastError.c_str(); }
 
 void SwapWindow() {
+  if (HeadlessContextActive()) HeadlessSwap();
   if (gWindow) SDL_GL_SwapWindow(gWindow);
 }
 
 bool SetSwapInterval(int interval) {
+  // An offscreen surface has no display to wait for: never vertical sync.
   if (!gContext) return false;
   return SDL_GL_SetSwapInterval(interval) == 0;
 }
@@ -341,16 +357,19 @@ bool SetSwapInterval(int interval) {
 int GetSwapInterval() { return gContext ? SDL_GL_GetSwapInterval() : 0; }
 
 void* GetGLProcAddress(const char* name) {
+  if (HeadlessContextActive()) return HeadlessGLProcAddress(name);
   if (!gVideoStarted || !name) return nullptr;
   return SDL_GL_GetProcAddress(name);
 }
 
 void MakeContextCurrent() {
+  if (HeadlessContextActive()) HeadlessMakeCurrent();
   if (gWindow && gContext) SDL_GL_MakeCurrent(gWindow, gContext);
 }
 
 void DrawableSize(int* width, int* height) {
   int w = 0, h = 0;
+  if (HeadlessContextActive()) HeadlessSize(&w, &h);
   if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
@@ -358,6 +377,7 @@ void DrawableSize(int* width, int* height) {
 
 void WindowSize(int* width, int* height) {
   int w = 0, h = 0;
+  if (HeadlessContextActive()) HeadlessSize(&w, &h);
   if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
   if (width) *width = w;
   if (height) *height = h;

@@ -31,6 +31,13 @@ struct WindowConfig {
 // Creates the window, shown, with an OpenGL 2.1 compatibility context (RGBA 8/8/8/8, depth 24,
 // stencil 8, double buffered) made current. False (with LastWindowError set) on failure.
 bool CreateMainWindow(const WindowConfig& config);
+// The headless variant: no window and no display server, an offscreen OpenGL context of
+// width x height pixels (platform/headless_gl.h) instead. The calls below then act on it:
+// HasMainWindow is true, DrawableSize and WindowSize give its size, SwapWindow ends the frame,
+// and there are no window events. False (with LastWindowError set) when no offscreen context
+// can be made.
+bool CreateHeadlessWindow(int width, int height);
+bool IsHeadless();
 // Releases the context (no context current afterwards), the window and the video system.
 void ShutdownWindow();
 bool HasMainWindow();

@@ -11,7 +11,7 @@ PLAYER_PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git
   # window, GL context, input, audio
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1 libegl-dev
   # images, archives, network
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev
   libcurl4-openssl-dev

@@ -30,6 +30,8 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window and input checks of the screen tests
   x11-utils mesa-utils xdotool x11-xserver-utils
+  # a Wayland compositor for the window's Wayland and high-DPI run
+  weston
   # shader source validation
   glslang-tools
   # test peers

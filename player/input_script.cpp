@@ -41,7 +41,11 @@ bool ParseNumber(std::string_view word, long low, long high, long* value) {
   return true;
 }
 
-bool OnlySpaceLeft(std::string_view rest) { return rest.find_first_not_of(" \t") == std::string_view::npos; }
+// Nothing but white space, or a comment, up to the end of the line.
+bool OnlySpaceLeft(std::string_view rest) {
+  size_t next = rest.find_first_not_of(" \t");
+  return next == std::string_view::npos || rest[next] == '#';
+}
 
 // The quoted text of a text event, escapes undone. False when the quotes are not closed or
 // something follows them.
@@ -85,8 +89,7 @@ std::string ParseEvent(std::string_view rest, long frame, std::vector<ScriptedEv
       e.y = int(y);
     } else if (action == "down" || action == "up") {
       long button = 1;
-      std::string_view word = NextWord(rest);
-      if (!word.empty() && !ParseNumber(word, 1, 3, &button)) return "pointer button must be 1, 2 or 3";
+      if (!OnlySpaceLeft(rest) && !ParseNumber(NextWord(rest), 1, 3, &button)) return "pointer button must be 1, 2 or 3";
       e.type = WindowEventType::MouseButton;
       e.down = action == "down";
       e.button = int(button);

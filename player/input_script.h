@@ -1,7 +1,7 @@
 // Timed input for scripted runs: a text file of key, pointer and text events, each given the
 // frame before which it happens.
 //
-//   # a comment; blank lines are ignored
+//   # a comment; blank lines are ignored, and a "#" after an event starts a comment too
 //   1 pointer move 120 80      pointer to (120, 80) in device pixels
 //   2 pointer down             left button (or: pointer down 2 — 1 left, 2 right, 3 middle)
 //   3 pointer up

@@ -16,10 +16,10 @@ TEST(InputScript, ReadsEveryEventFormInFrameOrder) {
       "\n"
       "  5 key up 65   \n"
       "2 pointer move 120 -8\n"
-      "2\tpointer down\n"
+      "2\tpointer down # left\n"
       "3 pointer up 2\n"
       "1 key down 13\n"
-      "4 text \"a\\\"\\\\\xC3\xA9\"\n";
+      "4 text \"a\\\"\\\\\xC3\xA9\" # typed\n";
   InputScript script;
   std::string error;
   ASSERT_TRUE(ParseInputScript(text, &script, &error)) << error;

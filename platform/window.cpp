@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -18,6 +20,10 @@ SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 bool gVideoStarted = false;
 std::string gLastError;
+
+// Without SDL's video (headless runs) SIGINT and SIGTERM end the pump as SDL's quit event does.
+std::atomic<bool> gQuitSignal{false};
+void OnQuitSignal(int) { gQuitSignal.store(true); }
 
 // Events made ahead of time: several characters from one text event, and posted quits.
 std::mutex gPendingLock;
@@ -348,6 +354,9 @@ bool CreateHeadlessWindow(int width, int height) {
     gLastError = HeadlessError();
     return false;
   }
+  gQuitSignal.store(false);
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
   return true;
 }
 
@@ -481,6 +490,11 @@ void PostQuit() {
 
 bool PollWindowEvent(WindowEvent* event) {
   if (PopPending(event)) return true;
+  if (gQuitSignal.exchange(false)) {
+    *event = WindowEvent{};
+    event->type = WindowEventType::Quit;
+    return true;
+  }
   if (!gVideoStarted) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

@@ -35,7 +35,7 @@ bool CreateMainWindow(const WindowConfig& config);
 // The headless variant: no window and no display server, an offscreen OpenGL context of
 // width x height pixels (platform/headless_gl.h) instead. The calls below then act on it:
 // HasMainWindow is true, DrawableSize and WindowSize give its size, SwapWindow ends the frame,
-// and there are no window events. False (with LastWindowError set) when no offscreen context
+// and the only window events are posted quits and SIGINT/SIGTERM (as Quit). False (with LastWindowError set) when no offscreen context
 // can be made.
 bool CreateHeadlessWindow(int width, int height);
 bool IsHeadless();

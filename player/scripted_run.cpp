@@ -90,8 +90,10 @@ void OnFrameEnded() {
   if (gRun.frameLimit > 0 && gRun.framesShown >= gRun.frameLimit) {
     if (!gRun.limitReached) {
       gRun.limitReached = true;
-      // The program stops at once (not at the end of its slice), and the pump ends.
-      if (PlayerApp* app = PlayerApp::Instance()) app->machine.RequestStop();
+      // The program is unloaded at once: a stop request alone would let the rest of its slice
+      // run, many frames when it calls Sync as a command. The machine returns from its slice when
+      // it finds itself unloaded; then the pump ends.
+      if (PlayerApp* app = PlayerApp::Instance()) app->Stop();
       Platform::PostQuit();
     }
     return;

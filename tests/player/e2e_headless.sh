@@ -93,6 +93,18 @@ expect_scene a 1
 headless "${steer[@]}" --screenshot 4:b4.png --screenshot 8:b8.png 2> b.err || fail "second headless run failed"
 cmp -s a4.png b4.png && cmp -s a8.png b8.png || fail "two headless runs gave different screenshots"
 
+# Without a frame limit SIGTERM ends a headless run normally.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./zyrplayer --headless --screenshot 1:t1.png 2> term.err &
+term_pid=$!
+for _ in $(seq 1 300); do [ -s t1.png ] && break; sleep 0.1; done
+[ -s t1.png ] || { kill -KILL "$term_pid"; fail "the unlimited headless run drew no frame"; }
+kill -TERM "$term_pid"
+for _ in $(seq 1 100); do kill -0 "$term_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$term_pid" 2>/dev/null && { kill -KILL "$term_pid"; fail "the headless run did not end on SIGTERM"; }
+wait "$term_pid"
+rc=$?
+[ "$rc" -eq 0 ] || fail "SIGTERM ended the headless run with $rc"
+
 # 2. The same in a window on the X server.
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ./zyrplayer "${steer[@]}" --screenshot 4:x4.png --screenshot 8:x8.png 2> x.err
 rc=$?

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/headless_gl.h"
 #include "platform/text_encoding.h"
 
 namespace ZYR::Platform {
 
 bool DialogsAreInteractive() {
+  // A headless run has nobody in front of a screen, even when a display happens to be there.
+  if (HeadlessContextActive()) return false;
   const char* noDialogs = std::getenv("ZYR_NO_DIALOGS");
   if (noDialogs && std::strcmp(noDialogs, "0") != 0 && noDialogs[0]) return false;
   const char* display = std::getenv("DISPLAY");

@@ -1,4 +1,4 @@
-// Modal message boxes. In non-interactive runs (ZYR_NO_DIALOGS=1, or no display) the caption
+// Modal message boxes. In non-interactive runs (ZYR_NO_DIALOGS=1, no display, or headless) the caption
 // and text go to stderr and the call returns at once; every automated test runs that way.
 #pragma once
 

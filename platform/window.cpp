@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
 
+#include "platform/headless_gl.h"
 #include "platform/text_encoding.h"
 
 namespace ZYR::Platform {
@@ -17,6 +20,10 @@ SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
 bool gVideoStarted = false;
 std::string gLastError;
+
+// Without SDL's video (headless runs) SIGINT and SIGTERM end the pump as SDL's quit event does.
+std::atomic<bool> gQuitSignal{false};
+void OnQuitSignal(int) { gQuitSignal.store(true); }
 
 // Events made ahead of time: several characters from one text event, and posted quits.
 std::mutex gPendingLock;
@@ -99,12 +106,23 @@ bool IsOurWindow(Uint32 windowID) {
   return gWindow && (windowID == 0 || windowID == SDL_GetWindowID(gWindow));
 }
 
-// Finger positions arrive normalised to the window; the engine wants window pixels.
+// Finger positions arrive normalised to the window; the engine wants drawable pixels.
 void FingerToPixels(const SDL_TouchFingerEvent& finger, int* x, int* y) {
   int w = 0, h = 0;
-  if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
+  if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);
   *x = int(finger.x * float(w));
   *y = int(finger.y * float(h));
+}
+
+// Pointer positions arrive in window coordinates; the engine wants drawable pixels.
+void PointerToPixels(int windowX, int windowY, int* x, int* y) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  if (gWindow) {
+    SDL_GetWindowSize(gWindow, &ww, &wh);
+    SDL_GL_GetDrawableSize(gWindow, &dw, &dh);
+  }
+  *x = WindowToPixels(windowX, ww, dw);
+  *y = WindowToPixels(windowY, wh, dh);
 }
 
 // Translates one SDL event; false for events the window does not report.
@@ -167,8 +185,7 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
     case SDL_MOUSEMOTION:
       if (!IsOurWindow(e.motion.windowID)) return false;
       out->type = WindowEventType::MouseMove;
-      out->x = e.motion.x;
-      out->y = e.motion.y;
+      PointerToPixels(e.motion.x, e.motion.y, &out->x, &out->y);
       out->fromTouch = e.motion.which == SDL_TOUCH_MOUSEID;
       return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -176,8 +193,7 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
       if (!IsOurWindow(e.button.windowID)) return false;
       out->type = WindowEventType::MouseButton;
       out->down = e.type == SDL_MOUSEBUTTONDOWN;
-      out->x = e.button.x;
-      out->y = e.button.y;
+      PointerToPixels(e.button.x, e.button.y, &out->x, &out->y);
       out->fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
       switch (e.button.button) {
         case SDL_BUTTON_LEFT: out->button = 1; break;
@@ -210,6 +226,22 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
 
 }  // namespace
 
+const char* PreferredVideoDriver(const char* waylandDisplay, const char* sdlVideoDriver) {
+  if (sdlVideoDriver && sdlVideoDriver[0]) return nullptr;
+  if (waylandDisplay && waylandDisplay[0]) return "wayland";
+  return nullptr;
+}
+
+int WindowToPixels(int coordinate, int windowExtent, int drawableExtent) {
+  if (windowExtent <= 0 || drawableExtent <= 0 || windowExtent == drawableExtent) return coordinate;
+  return static_cast<int>(static_cast<int64_t>(coordinate) * drawableExtent / windowExtent);
+}
+
+int PixelsToWindow(int pixel, int windowExtent, int drawableExtent) {
+  if (windowExtent <= 0 || drawableExtent <= 0 || windowExtent == drawableExtent) return pixel;
+  return static_cast<int>(static_cast<int64_t>(pixel) * windowExtent / drawableExtent);
+}
+
 int VirtualKeyFromScancode(int sdlScancode, int sdlKeycode, bool numLock) {
   // Letters follow the layout (the key that types "a" is code 65 everywhere).
   if (sdlKeycode >= 'a' && sdlKeycode <= 'z') return sdlKeycode - 'a' + 65;
@@ -235,7 +267,15 @@ bool InitVideo() {
   // A covering window must stay when another window takes the focus, as a desktop window does.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  const char* preferred = PreferredVideoDriver(SDL_getenv("WAYLAND_DISPLAY"), SDL_getenv("SDL_VIDEODRIVER"));
+  bool started = false;
+  if (preferred) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, preferred);
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // A Wayland session without SDL's Wayland support (or with a broken one) still has XWayland.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     SetError("Could not start the video system");
     return false;
   }
@@ -278,7 +318,7 @@ bool CreateMainWindow(const WindowConfig& config) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = config.x, y = config.y, w = config.width, h = config.height;
   if (config.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -307,7 +347,23 @@ bool CreateMainWindow(const WindowConfig& config) {
   return true;
 }
 
+bool CreateHeadlessWindow(int width, int height) {
+  if (HeadlessContextActive()) return true;
+  if (gWindow) return false;
+  if (!CreateHeadlessContext(width, height)) {
+    gLastError = HeadlessError();
+    return false;
+  }
+  gQuitSignal.store(false);
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+  return true;
+}
+
+bool IsHeadless() { return HeadlessContextActive(); }
+
 void ShutdownWindow() {
+  DestroyHeadlessContext();
   if (gContext) {
     SDL_GL_MakeCurrent(gWindow, nullptr);
     SDL_GL_DeleteContext(gContext);
@@ -325,15 +381,17 @@ void ShutdownWindow() {
   gPending.clear();
 }
 
-bool HasMainWindow() { return gWindow != nullptr; }
+bool HasMainWindow() { return gWindow != nullptr || HeadlessContextActive(); }
 
 const char* LastWindowError() { return gLastError.c_str(); }
 
 void SwapWindow() {
+  if (HeadlessContextActive()) HeadlessSwap();
   if (gWindow) SDL_GL_SwapWindow(gWindow);
 }
 
 bool SetSwapInterval(int interval) {
+  // An offscreen surface has no display to wait for: never vertical sync.
   if (!gContext) return false;
   return SDL_GL_SetSwapInterval(interval) == 0;
 }
@@ -341,16 +399,19 @@ bool SetSwapInterval(int interval) {
 int GetSwapInterval() { return gContext ? SDL_GL_GetSwapInterval() : 0; }
 
 void* GetGLProcAddress(const char* name) {
+  if (HeadlessContextActive()) return HeadlessGLProcAddress(name);
   if (!gVideoStarted || !name) return nullptr;
   return SDL_GL_GetProcAddress(name);
 }
 
 void MakeContextCurrent() {
+  if (HeadlessContextActive()) HeadlessMakeCurrent();
   if (gWindow && gContext) SDL_GL_MakeCurrent(gWindow, gContext);
 }
 
 void DrawableSize(int* width, int* height) {
   int w = 0, h = 0;
+  if (HeadlessContextActive()) HeadlessSize(&w, &h);
   if (gWindow) SDL_GL_GetDrawableSize(gWindow, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
@@ -358,6 +419,7 @@ void DrawableSize(int* width, int* height) {
 
 void WindowSize(int* width, int* height) {
   int w = 0, h = 0;
+  if (HeadlessContextActive()) HeadlessSize(&w, &h);
   if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
@@ -409,7 +471,11 @@ void SetWindowAlwaysOnTop(bool onTop) {
 }
 
 void WarpMouse(int x, int y) {
-  if (gWindow) SDL_WarpMouseInWindow(gWindow, x, y);
+  if (!gWindow) return;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(gWindow, &ww, &wh);
+  SDL_GL_GetDrawableSize(gWindow, &dw, &dh);
+  SDL_WarpMouseInWindow(gWindow, PixelsToWindow(x, ww, dw), PixelsToWindow(y, wh, dh));
 }
 
 void ShowMouseCursor(bool visible) {
@@ -424,6 +490,11 @@ void PostQuit() {
 
 bool PollWindowEvent(WindowEvent* event) {
   if (PopPending(event)) return true;
+  if (gQuitSignal.exchange(false)) {
+    *event = WindowEvent{};
+    event->type = WindowEventType::Quit;
+    return true;
+  }
   if (!gVideoStarted) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

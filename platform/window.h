@@ -28,9 +28,17 @@ struct WindowConfig {
   bool resizable = false;   // a sizing border (the player's own window has none)
 };
 
-// Creates the window, shown, with an OpenGL 2.1 compatibility context (RGBA 8/8/8/8, depth 24,
+// Creates the window, shown and high-DPI aware (the drawable has the screen's full resolution;
+// the size asked for is in window coordinates), with an OpenGL 2.1 compatibility context (RGBA 8/8/8/8, depth 24,
 // stencil 8, double buffered) made current. False (with LastWindowError set) on failure.
 bool CreateMainWindow(const WindowConfig& config);
+// The headless variant: no window and no display server, an offscreen OpenGL context of
+// width x height pixels (platform/headless_gl.h) instead. The calls below then act on it:
+// HasMainWindow is true, DrawableSize and WindowSize give its size, SwapWindow ends the frame,
+// and the only window events are posted quits and SIGINT/SIGTERM (as Quit). False (with LastWindowError set) when no offscreen context
+// can be made.
+bool CreateHeadlessWindow(int width, int height);
+bool IsHeadless();
 // Releases the context (no context current afterwards), the window and the video system.
 void ShutdownWindow();
 bool HasMainWindow();
@@ -60,7 +68,7 @@ void MinimiseWindow();
 void RestoreWindow();
 void SetWindowTitle(const char* title);  // 8-bit (Latin-1/CP1252) text
 void SetWindowAlwaysOnTop(bool onTop);
-void WarpMouse(int x, int y);  // window pixels
+void WarpMouse(int x, int y);  // drawable pixels
 void ShowMouseCursor(bool visible);
 // Puts a quit event in the queue (the next PollWindowEvent returns it).
 void PostQuit();
@@ -75,10 +83,10 @@ enum class WindowEventType {
   KeyDown,      // key = Windows-style virtual-key code, unfiltered; altHeld, repeat
   KeyUp,
   Character,    // character = one 8-bit character (Latin-1/CP1252), 1..255
-  MouseMove,    // x, y in window pixels
-  MouseButton,  // button 1 left, 2 right, 3 middle; down; x, y
+  MouseMove,    // x, y in drawable pixels (window coordinates scaled on high-DPI screens)
+  MouseButton,  // button 1 left, 2 right, 3 middle; down; x, y in drawable pixels
   MouseWheel,   // wheel = vertical steps, positive away from the user
-  TouchDown,    // touchId, x, y in window pixels
+  TouchDown,    // touchId, x, y in drawable pixels
   TouchMove,
   TouchUp,
 };
@@ -101,6 +109,18 @@ struct WindowEvent {
 
 // Takes the next window event without waiting. False when the queue is empty.
 bool PollWindowEvent(WindowEvent* event);
+
+// The video driver to ask SDL for first: "wayland" inside a Wayland session (WAYLAND_DISPLAY
+// set) unless SDL_VIDEODRIVER names one, because SDL otherwise picks X11 through XWayland;
+// null to let SDL choose. InitVideo falls back to SDL's own choice when the preferred one fails.
+// Exposed for tests.
+const char* PreferredVideoDriver(const char* waylandDisplay, const char* sdlVideoDriver);
+
+// A window coordinate (what SDL reports for the pointer) in drawable pixels: on a high-DPI screen
+// the drawable has more pixels than the window has coordinates. Exposed for tests.
+int WindowToPixels(int coordinate, int windowExtent, int drawableExtent);
+// The inverse, for placing the pointer.
+int PixelsToWindow(int pixel, int windowExtent, int drawableExtent);
 
 // Windows-style virtual-key code of a key, from its SDL scancode and keycode and whether Num Lock
 // is on (keypad keys give the digit codes 96..105 with Num Lock, navigation codes without).

@@ -2,6 +2,7 @@
 #include "player/player_main.h"
 
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -19,8 +20,10 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "player/error_text.h"
+#include "player/headless_start.h"
 #include "player/launch_plan.h"
 #include "player/player_app.h"
+#include "player/scripted_run.h"
 #include "player/setup_file.h"
 #include "player/window_events.h"
 #include "player/window_rules.h"
@@ -45,6 +48,43 @@ void FailStart(const char* what) {
   Platform::ShowMessageBox("Error", text.c_str(), false);
 }
 
+// The window from the setup file, centred on the desktop. False with `exitCode` set when the
+// player cannot or need not go on (0: another copy of this application runs already).
+bool OpenPlayerWindow(PlayerSetup* setup, Platform::SingleInstance* instance, int* exitCode) {
+  *exitCode = 1;
+  if (!Platform::InitVideo()) {
+    FailStart("The player needs a display to run.");
+    return false;
+  }
+  int desktopWidth = 0, desktopHeight = 0;
+  Platform::DesktopSize(&desktopWidth, &desktopHeight);
+
+  *setup = ReadSetupFile(desktopWidth, desktopHeight);
+  if (!instance->Claim(setup->title)) {
+    Platform::ShutdownWindow();
+    *exitCode = 0;  // another copy of this application runs already
+    return false;
+  }
+
+  int originX = 0, originY = 0;
+  CentredOrigin(desktopWidth, desktopHeight, setup->width, setup->height, &originX, &originY);
+  WindowPlacement place = PlaceWindow(desktopWidth, desktopHeight, setup->width, setup->height, originX, originY,
+                                      setup->fullscreen == 1);
+  Platform::WindowConfig config;
+  config.title = setup->title.c_str();
+  config.width = place.width;
+  config.height = place.height;
+  config.x = place.x;
+  config.y = place.y;
+  config.fullscreen = place.fullscreen;
+  if (!Platform::CreateMainWindow(config)) {
+    FailStart("The player window could not be created.");
+    Platform::ShutdownWindow();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
@@ -55,36 +95,18 @@ int RunPlayer(int argc, char** argv) {
   // Usage, version and a program given by path need no display; their errors come before any window.
   LaunchPlan plan;
   if (std::optional<int> exitCode = PrepareLaunch(argc, argv, &plan)) return *exitCode;
-
-  if (!Platform::InitVideo()) {
-    FailStart("The player needs a display to run.");
-    return 1;
+  // The options that steer this start: headless, frame count, screenshots, clock and input.
+  const LaunchOptions& launch = plan.options;
+  std::string scriptError;
+  if (!PrepareScriptedRun(launch, &scriptError)) {
+    std::fprintf(stderr, "%s\n", scriptError.c_str());
+    return 2;
   }
-  int desktopWidth = 0, desktopHeight = 0;
-  Platform::DesktopSize(&desktopWidth, &desktopHeight);
-
-  PlayerSetup setup = ReadSetupFile(desktopWidth, desktopHeight);
+  PlayerSetup setup;
   Platform::SingleInstance instance;
-  if (!instance.Claim(setup.title)) {
-    Platform::ShutdownWindow();
-    return 0;  // another copy of this application runs already
-  }
-
-  int originX = 0, originY = 0;
-  CentredOrigin(desktopWidth, desktopHeight, setup.width, setup.height, &originX, &originY);
-  WindowPlacement place = PlaceWindow(desktopWidth, desktopHeight, setup.width, setup.height, originX,
-                                      originY, setup.fullscreen == 1);
-  Platform::WindowConfig config;
-  config.title = setup.title.c_str();
-  config.width = place.width;
-  config.height = place.height;
-  config.x = place.x;
-  config.y = place.y;
-  config.fullscreen = place.fullscreen;
-  if (!Platform::CreateMainWindow(config)) {
-    FailStart("The player window could not be created.");
-    Platform::ShutdownWindow();
-    return 1;
+  int startFailure = 1;
+  if (launch.headless ? !StartHeadlessDisplay(&setup) : !OpenPlayerWindow(&setup, &instance, &startFailure)) {
+    return startFailure;
   }
 
   PlayerApp app;
@@ -104,9 +126,11 @@ int RunPlayer(int argc, char** argv) {
     return 1;
   }
   InitEngine();
+  BeginScriptedRun();
 
   bool quit = false;
   Guarded([&] { app.Begin(); }, &quit);
+  DeliverFirstFrameEvents();
 
   // The pump never waits: a window event when there is one, otherwise one pass of the player.
   Platform::WindowEvent event;
@@ -126,7 +150,7 @@ int RunPlayer(int argc, char** argv) {
   Files::CleanUpFileAreas();
   Platform::ShutdownWindow();
   SetErrorCallback(nullptr);
-  return 0;
+  return FinishScriptedRun();
 }
 
 }  // namespace ZYR

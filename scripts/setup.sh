@@ -11,7 +11,7 @@ PLAYER_PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git
   # window, GL context, input, audio
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1 libegl-dev
   # images, archives, network
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libgif-dev
   libcurl4-openssl-dev
@@ -32,6 +32,8 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # window and input checks of the screen tests
   x11-utils mesa-utils xdotool x11-xserver-utils
+  # a Wayland compositor for the window's Wayland and high-DPI run
+  weston
   # shader source validation
   glslang-tools
   # test peers

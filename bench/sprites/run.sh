@@ -45,9 +45,7 @@ mkdir -p "$tmp/app/media" "$tmp/home" "$tmp/docs" "$tmp/out"
 cp "$build/player/zyrplayer" "$tmp/app/zyrplayer"
 printf 'title=sprites\nwidth=1024\nheight=768\nfullscreen=0\n' >"$tmp/app/setup.zyc"
 # A 32x32 RGBA image with a gradient and a transparent corner, shared by every sprite.
-convert -size 32x32 radial-gradient:'#ffd040-#2050c0' \
-  \( -size 32x32 xc:white -fill black -draw 'polygon 0,0 12,0 0,12' \) \
-  -alpha off -compose CopyOpacity -composite "PNG32:$tmp/app/media/sprite.png"
+bash "$root/bench/sprites/sprite_image.sh" "$tmp/app/media/sprite.png"
 
 for n in $sizes; do
   f="$(frames_for "$n")"

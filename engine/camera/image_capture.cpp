@@ -241,10 +241,11 @@ void CaptureState::Capture() {
 
 // ---- Drawing --------------------------------------------------------------------------------
 
-// The main window's size in window pixels, or the drawable size without a window.
+// The main window's drawable size in pixels (what GL draws into and what pointer positions are
+// given in, also on high-DPI screens), or the device size without a window.
 void WindowPixels(int* width, int* height) {
   *width = *height = 0;
-  if (Platform::HasMainWindow()) Platform::WindowSize(width, height);
+  if (Platform::HasMainWindow()) Platform::DrawableSize(width, height);
   if (*width <= 0 || *height <= 0) {
     *width = Display().deviceWidth;
     *height = Display().deviceHeight;

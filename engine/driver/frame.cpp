@@ -28,7 +28,13 @@ Clock::time_point timerStart = Clock::now();
 
 float updateTime = 0, physicsTime = 0, drawBackTime = 0, drawFrontTime = 0, presentTime = 0;
 
+// With a fixed frame time the clock reads this count instead of the steady clock.
+int64_t fixedStepTicks = 0;
+int64_t virtualTicks = 0;
+FrameObserver observer;
+
 int64_t TicksSinceStart() {
+  if (fixedStepTicks > 0) return virtualTicks;
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - timerStart).count();
 }
 
@@ -45,6 +51,7 @@ void ClearWithColor(unsigned color, bool withDepth) {
 
 void Present() {
   const Clock::time_point start = Clock::now();
+  if (observer.drawn) observer.drawn();
   if (Platform::HasMainWindow()) Platform::SwapWindow();
   ClearScreen();
   presentTime = static_cast<float>(SecondsSince(start));
@@ -54,8 +61,18 @@ void Present() {
 
 FrameState& Frame() { return frame; }
 
+void SetFixedFrameTime(double seconds) {
+  fixedStepTicks = seconds > 0 ? static_cast<int64_t>(std::llround(seconds * static_cast<double>(kFrequency))) : 0;
+  StartTimer();
+}
+
+double FixedFrameTime() { return static_cast<double>(fixedStepTicks) / static_cast<double>(kFrequency); }
+
+void SetFrameObserver(const FrameObserver& newObserver) { observer = newObserver; }
+
 void StartTimer() {
   timerStart = Clock::now();
+  virtualTicks = 0;
   frame.elapsed = 0;
 }
 
@@ -153,8 +170,10 @@ void Swap() {
   }
   Hooks::AdvanceInput();
 
+  if (fixedStepTicks > 0) virtualTicks += fixedStepTicks;
   RefreshElapsed();
-  if (frame.minFrameTime > 0) {
+  // The fixed clock does not move while waiting, so there is nothing to wait for.
+  if (frame.minFrameTime > 0 && fixedStepTicks == 0) {
     if (frame.sleepAllowed) {
       const int ms = LimiterSleepMs(frame.minFrameTime, frame.elapsed - frame.lastFrameStart);
       if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -171,6 +190,7 @@ void Swap() {
   // Smoothed on the measured time; only the reported frame time is capped.
   frame.fpsSmoothed = frame.fpsSmoothed * 0.95f + 0.05f * (frame.frameTime > 0 ? 1.0f / frame.frameTime : 60.0f);
   if (frame.frameTime > 0.2f) frame.frameTime = 0.2f;
+  if (observer.ended) observer.ended();
 }
 
 void Sync() {

@@ -29,6 +29,22 @@ double RefreshElapsed();
 // * 1000) - 3 when that floor is above 3, else 0.
 int LimiterSleepMs(float minFrameTime, double sinceFrameStart);
 
+// A fixed frame time: with seconds > 0 the engine's clock stops following real time and moves
+// by exactly `seconds` at every Swap, and the frame-rate limiter no longer waits, so a run gives
+// the same times, and with them the same pictures, every time. 0 returns to real time. Set before
+// the engine starts (the clock restarts at 0).
+void SetFixedFrameTime(double seconds);
+double FixedFrameTime();
+
+// Called by every Swap: `drawn` when the frame is complete and not yet presented (the back buffer
+// holds it), `ended` after the frame ends (presented, input advanced, clock moved). Either may be
+// null. For the player's scripted and recorded runs.
+struct FrameObserver {
+  void (*drawn)() = nullptr;
+  void (*ended)() = nullptr;
+};
+void SetFrameObserver(const FrameObserver& observer);
+
 // Frame pieces that return how many items they drew.
 int DrawBackPass();
 int Draw3DPass();

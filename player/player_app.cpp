@@ -83,11 +83,12 @@ void PlayerApp::ConnectMachine() {
     ResetEngine();
     Update(0);
   };
-  // A new program starts with the default print text and no keys held. (The standby screen's own
-  // "ascii.png" becomes the default font of new texts once the front end loads one.)
-  hooks.onPrepareEngine = [] {
+  // A new program starts with the default print text and no keys held, and its new texts use the
+  // player's own "ascii.png" once the standby screen has loaded it.
+  hooks.onPrepareEngine = [this] {
     SetupPrintText();
     ClearKeyTables();
+    if (cImage* font = frontEnd_->Screen().AsciiFont()) SetDefaultFontImage(font);
     TheDebugLink().ProgramLoaded();
   };
   machine.SetHooks(std::move(hooks));

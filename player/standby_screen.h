@@ -26,6 +26,8 @@ class StandbyScreen {
   // The four pictures, their sprites and the four texts.
   void Create();
   bool Exists() const { return backdrop_ != nullptr; }
+  // The player's own "ascii.png", once LoadFonts has run; null before.
+  cImage* AsciiFont() const { return ascii_.get(); }
   // Virtual resolution 100 x 100 at the aspect of the first call, and the sprites laid out for
   // it. Also after every program, which may have changed both.
   void ApplyLayout();

@@ -139,7 +139,16 @@ def main():
     network = listener() if plan["network_port"] else None
     transfer = listener()
     network_port = network.getsockname()[1] if network else 0
-    handshake = socket.create_connection((address, HANDSHAKE_PORT), timeout=5)
+    # The announcement can come before the player's listener is up (a slow start): retry a while.
+    deadline = time.time() + 15
+    while True:
+        try:
+            handshake = socket.create_connection((address, HANDSHAKE_PORT), timeout=5)
+            break
+        except ConnectionRefusedError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.1)
     handshake.sendall(struct.pack("<ii", network_port, transfer.getsockname()[1]) + pack_string(plan["app_name"]))
     handshake.settimeout(5)
     try:

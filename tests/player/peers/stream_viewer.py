@@ -50,11 +50,24 @@ def jpeg_size(data):
     return None
 
 
+def connect(address, port):
+    """Connects, retrying for a while: the announcement can arrive before the player's sockets
+    listen (a slow start, e.g. a sanitizer build)."""
+    deadline = time.time() + 15
+    while True:
+        try:
+            return socket.create_connection((address, port), timeout=10)
+        except ConnectionRefusedError:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.1)
+
+
 class Session:
     """The member side of the session, read on its own thread."""
 
     def __init__(self, address):
-        self.conn = socket.create_connection((address, SESSION_PORT), timeout=10)
+        self.conn = connect(address, SESSION_PORT)
         self.conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.wire = Wire(self.conn)
         name = b"viewer"
@@ -130,7 +143,7 @@ def main():
 
     session.message(struct.pack("<iii", 101, 0, -3))
     session.message(struct.pack("<iii", 101, width, height))
-    frames = socket.create_connection((source[0], FRAME_PORT), timeout=10)
+    frames = connect(source[0], FRAME_PORT)
     wire = Wire(frames)
     seen["frames"] = []
     pressed = False

@@ -18,13 +18,8 @@ require_display front_end_e2e
 fail() { echo "FAIL: $*"; [ -n "${ZYR_DEBUG_E2E:-}" ] && { find "$work" | head -50; cat "$work"/*.seen; }; [ -n "${work:-}" ] && [ -f "$work/player.err" ] && { echo "--- player stderr (end)"; tail -n 40 "$work/player.err"; }; exit 1; }
 
 # Everything below broadcasts: it runs only in a network namespace of its own.
-if [ -z "${ZYR_IN_PRIVATE_NETWORK:-}" ]; then
-  export ZYR_IN_PRIVATE_NETWORK=1
-  exec unshare -n -- bash "$0" "$@" || fail "cannot create a private network namespace (needs root)"
-fi
-ip link set lo up && ip route add broadcast 255.255.255.255 dev lo table local ||
-  fail "cannot configure the private namespace's loopback (ip from iproute2)"
-[ "$(ip -o link show | awk -F": " '{print $2}')" = "lo" ] || fail "the namespace holds interfaces other than lo"
+source "$here/../support/private_network.sh"
+enter_private_network "$0" "$@"
 for tool in xdotool timeout python3; do command -v "$tool" >/dev/null || fail "$tool is missing"; done
 
 work="$(mktemp -d)"

@@ -74,8 +74,12 @@ std::string ExecutableFolder() {
 }
 
 std::string WorkingFolder() {
-  char folder[512];
-  return getcwd(folder, sizeof folder) ? std::string(folder) : std::string();
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE || buffer.size() >= (1u << 20)) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
 }
 
 bool SetWorkingFolder(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
@@ -229,12 +233,8 @@ bool FindEntryNoCase(const std::string& folder, const std::string& name, std::st
 
 std::string AbsolutePath(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  std::vector<char> buffer(4096);
-  while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE || buffer.size() >= (1u << 20)) return std::string();
-    buffer.resize(buffer.size() * 2);
-  }
-  std::string folder = buffer.data();
+  std::string folder = WorkingFolder();
+  if (folder.empty()) return std::string();
   return path.empty() ? folder : WithoutTrailingSlashes(folder) + (folder == "/" ? "" : "/") + path;
 }
 

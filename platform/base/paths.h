@@ -25,7 +25,7 @@ std::string UserDataFolder();
 // home + "/Pictures" when that folder exists, else the home itself. "" without a home.
 std::string PicturesFolder();
 
-// The process's working folder (up to 511 bytes; "" when longer or unreadable), and changing it.
+// The process's working folder ("" when it cannot be read), and changing it.
 std::string WorkingFolder();
 bool SetWorkingFolder(const std::string& folder);
 

@@ -107,7 +107,10 @@ TEST_F(MultiplayerTest, ThePythonMemberSeesTheWireFormatAndCannotSpeakAsAnotherC
   const std::string handshake = python.Line();
   // Type (0) before mode (1) in the handshake.
   EXPECT_EQ(handshake, R"({"first": 1, "id": 2, "records": [{"id": 1, "name": "alice", "variables": [["level", 0, 1, 4]]}]})");
-  ASSERT_TRUE(WaitFor([&] { return ZYR::GetNetworkClientInteger(host, 2, "score") == 77; }));
+  // Both variables come in one message, which the network's thread applies one variable at a time.
+  ASSERT_TRUE(WaitFor([&] {
+    return ZYR::GetNetworkClientInteger(host, 2, "score") == 77 && ZYR::GetNetworkClientFloat(host, 2, "speed") == 2.5f;
+  }));
   EXPECT_EQ(ZYR::GetNetworkClientFloat(host, 2, "speed"), 2.5f);
   int m = 0;
   ASSERT_TRUE(WaitFor([&] { return (m = ZYR::GetNetworkMessage(host)) != 0; }));
